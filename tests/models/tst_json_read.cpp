@@ -1,0 +1,121 @@
+#include "models/base64url.h"
+#include "models/iso8601.h"
+#include "models/json_read.h"
+
+#include <QTest>
+#include <QTimeZone>
+
+class JsonReadTest : public QObject {
+    Q_OBJECT
+private slots:
+    void integerValue_data()
+    {
+        QTest::addColumn<QString>("jsonText");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("integer") << "60" << true << qint64(60);
+        QTest::newRow("negative") << "-5" << true << qint64(-5);
+        QTest::newRow("text") << "\"90\"" << true << qint64(90);
+        QTest::newRow("text with spaces and sign") << "\" +42 \"" << true << qint64(42);
+        QTest::newRow("fraction") << "60.0" << false << qint64(0);
+        QTest::newRow("exponent") << "6e1" << false << qint64(0);
+        QTest::newRow("text fraction") << "\"60.5\"" << false << qint64(0);
+        QTest::newRow("text word") << "\"sixty\"" << false << qint64(0);
+        QTest::newRow("empty text") << "\"\"" << false << qint64(0);
+        QTest::newRow("sign only") << "\"-\"" << false << qint64(0);
+        QTest::newRow("bool") << "true" << false << qint64(0);
+        QTest::newRow("above int64") << "18446744073709551615" << false << qint64(0);
+        QTest::newRow("text above int64") << "\"9223372036854775808\"" << false << qint64(0);
+        QTest::newRow("int64 min text") << "\"-9223372036854775808\"" << true << std::numeric_limits<qint64>::min();
+    }
+    void integerValue()
+    {
+        QFETCH(QString, jsonText);
+        QFETCH(bool, present);
+        QFETCH(qint64, expected);
+        const auto value = json::integerValue(*json::parse(jsonText));
+        QCOMPARE(value.has_value(), present);
+        if (present)
+            QCOMPARE(*value, expected);
+    }
+
+    void candidateKeys()
+    {
+        const Json object = Json::parse(R"({"a":null,"b":"","c":"x","n":7})");
+        // null counts as absent, a present empty text stops the search
+        QCOMPARE(json::textOf(object, { "a", "b", "c" }), std::optional<QString>(QString()));
+        QCOMPARE(json::textOf(object, { "missing", "c" }), std::optional<QString>(QStringLiteral("x")));
+        QCOMPARE(json::textOf(object, { "n" }), std::optional<QString>(QStringLiteral("7")));
+        QVERIFY(!json::textOf(object, { "a", "missing" }).has_value());
+        QVERIFY(!json::textOf(Json::array(), { "a" }).has_value());
+    }
+
+    void flagOnlyJsonTrue()
+    {
+        const Json object = Json::parse(R"({"t":true,"s":"true","one":1,"f":false})");
+        QVERIFY(json::flagOf(object, "t"));
+        QVERIFY(!json::flagOf(object, "s"));
+        QVERIFY(!json::flagOf(object, "one"));
+        QVERIFY(!json::flagOf(object, "f"));
+        QVERIFY(!json::flagOf(object, "missing"));
+    }
+
+    void dateTimes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("utcMillis");
+        QTest::newRow("zulu") << "2026-03-04T10:00:00Z" << true << qint64(1772618400000);
+        QTest::newRow("offset") << "2026-03-04T12:00:00+02:00" << true << qint64(1772618400000);
+        QTest::newRow("millis") << "2026-03-04T10:00:00.250Z" << true << qint64(1772618400250);
+        QTest::newRow("micros") << "2026-03-04T10:00:00.250999Z" << true << qint64(1772618400250);
+        QTest::newRow("not iso") << "04/03/2026 10:00" << false << qint64(0);
+        QTest::newRow("garbage") << "soon" << false << qint64(0);
+    }
+    void dateTimes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(qint64, utcMillis);
+        const auto parsed = json::parseDateTime(text);
+        QCOMPARE(parsed.has_value(), valid);
+        if (valid) {
+            QCOMPARE(parsed->toMSecsSinceEpoch(), utcMillis);
+            QCOMPARE(parsed->timeSpec(), Qt::LocalTime);
+        }
+    }
+
+    void dateTimeWithoutZoneIsLocal()
+    {
+        const auto parsed = json::parseDateTime(QStringLiteral("2026-03-04T10:00:00"));
+        QVERIFY(parsed);
+        QCOMPARE(parsed->time(), QTime(10, 0));
+    }
+
+    void isoWriters()
+    {
+        const QDateTime time = QDateTime::fromMSecsSinceEpoch(1772618400250, QTimeZone::utc());
+        QCOMPARE(iso8601::utcMillis(time), QStringLiteral("2026-03-04T10:00:00.250Z"));
+        QCOMPARE(iso8601::utcSeconds(time.toLocalTime()), QStringLiteral("2026-03-04T10:00:00Z"));
+    }
+
+    void base64urlRoundTrip()
+    {
+        const QByteArray bytes("\xfb\xff\xfe-binary", 10);
+        const QString encoded = base64url::encode(bytes);
+        QVERIFY(!encoded.contains(u'=') && !encoded.contains(u'+') && !encoded.contains(u'/'));
+        QCOMPARE(base64url::decode(encoded), std::optional<QByteArray>(bytes));
+        QCOMPARE(base64url::decode(base64url::encode(bytes, true)), std::optional<QByteArray>(bytes));
+        QVERIFY(!base64url::decode(QStringLiteral("ab+/")).has_value());
+        QVERIFY(!base64url::decode(QStringLiteral("a\u00e9b")).has_value());
+    }
+
+    void parseDoesNotThrow()
+    {
+        QVERIFY(!json::parse(QStringLiteral("{not json")).has_value());
+        QVERIFY(json::parse(QStringLiteral("[1,2]"))->is_array());
+    }
+};
+
+QTEST_GUILESS_MAIN(JsonReadTest)
+#include "tst_json_read.moc"

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace testsupport {
+
+// Absolute path of a committed fixture under tests/data.
+QString dataPath(const QString& relative);
+
+} // namespace testsupport
