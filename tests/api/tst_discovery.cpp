@@ -1,0 +1,222 @@
+#include "api/discovery.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkDatagram>
+#include <QTest>
+#include <QUdpSocket>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(std::optional<Discovered>)
+
+namespace {
+
+QByteArray header()
+{
+    return QByteArray::fromHex("01000000");
+}
+
+QByteArray record(int type, const QByteArray& value)
+{
+    QByteArray bytes;
+    bytes.append(char(type));
+    bytes.append(char((value.size() >> 8) & 0xff));
+    bytes.append(char(value.size() & 0xff));
+    return bytes + value;
+}
+
+const QByteArray mac = QByteArray::fromHex("AABBCC0102FF");
+const QByteArray otherMac = QByteArray::fromHex("112233445566");
+
+Discovered found(QString address, std::optional<QString> macText = {}, std::optional<QString> hostname = {},
+    std::optional<QString> model = {}, std::optional<QString> firmware = {})
+{
+    return Discovered { std::move(address), std::move(macText), std::move(hostname), std::move(model),
+        std::move(firmware) };
+}
+
+// Answers every request it receives from one or more loopback sockets, as a device and its
+// neighbours would answer a broadcast.
+class Responder : public QObject {
+public:
+    struct Reply {
+        int socket; // index into the sockets
+        QByteArray bytes;
+    };
+
+    explicit Responder(QList<QHostAddress> addresses)
+    {
+        for (const QHostAddress& address : addresses) {
+            auto socket = std::make_unique<QUdpSocket>();
+            if (!socket->bind(address, 0))
+                qFatal("cannot bind the test responder");
+            sockets.push_back(std::move(socket));
+        }
+        connect(sockets.front().get(), &QUdpSocket::readyRead, this, [this] {
+            QUdpSocket* front = sockets.front().get();
+            while (front->hasPendingDatagrams()) {
+                const QNetworkDatagram request = front->receiveDatagram();
+                requests.append(request.data());
+                for (const Reply& reply : replies)
+                    sockets[reply.socket]->writeDatagram(reply.bytes, request.senderAddress(), request.senderPort());
+            }
+        });
+    }
+
+    quint16 port() const { return sockets.front()->localPort(); }
+
+    std::vector<std::unique_ptr<QUdpSocket>> sockets;
+    QList<Reply> replies;
+    QList<QByteArray> requests;
+};
+
+QCoro::Task<> collect(
+    QCoro::Task<QList<Discovered>> task, QList<Discovered>* result, std::exception_ptr* error, QEventLoop* loop)
+{
+    try {
+        *result = co_await std::move(task);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    loop->quit();
+}
+
+// Runs discover to its end; rethrows its failure (QCoro::waitFor would swallow it and never return).
+QList<Discovered> discoverNow(const Discovery& discovery, std::chrono::milliseconds timeout)
+{
+    QEventLoop loop;
+    QList<Discovered> result;
+    std::exception_ptr error;
+    auto task = collect(discovery.discover(timeout), &result, &error, &loop);
+    if (!task.isReady())
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return result;
+}
+
+} // namespace
+
+class DiscoveryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void parsesReplies_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<std::optional<Discovered>>("expected");
+        const QString source = QStringLiteral("10.9.8.7");
+        const QByteArray ip = QByteArray::fromHex("C0A80101");
+
+        QTest::newRow("address record wins over the sender")
+            << header() + record(2, mac + ip) << std::optional(found("192.168.1.1", "aa:bb:cc:01:02:ff"));
+        QTest::newRow("mac only takes the sender")
+            << header() + record(1, mac) << std::optional(found(source, "aa:bb:cc:01:02:ff"));
+        QTest::newRow("texts without mac or address")
+            << header() + record(3, "4.0.6") + record(11, "udm") + record(12, "UDM") << std::optional<Discovered>();
+        QTest::newRow("host name cleaned of zero bytes and line feed")
+            << header() + record(1, mac) + record(11, QByteArray(" udm-pro\n\0\0", 11))
+            << std::optional(found(source, "aa:bb:cc:01:02:ff", "udm-pro"));
+        QTest::newRow("all text records")
+            << header() + record(1, mac) + record(3, "4.0.6") + record(11, "host") + record(12, "UDM")
+                + record(20, "UDM-Pro")
+            << std::optional(found(source, "aa:bb:cc:01:02:ff", "host", "UDM-Pro", "4.0.6"));
+        QTest::newRow("empty text stays empty") << header() + record(1, mac) + record(11, QByteArray(2, '\0'))
+                                                << std::optional(found(source, "aa:bb:cc:01:02:ff", QString()));
+        QTest::newRow("truncated record keeps the earlier ones") << header() + record(1, mac) + record(11, "host")
+                + record(12, "UDM").chopped(1) << std::optional(found(source, "aa:bb:cc:01:02:ff", "host"));
+        QTest::newRow("short address record is skipped")
+            << header() + record(2, (mac + ip).chopped(1)) + record(11, "host") << std::optional<Discovered>();
+        QTest::newRow("short mac record is skipped") << header() + record(1, mac.chopped(1)) + record(2, otherMac + ip)
+                                                     << std::optional(found("192.168.1.1", "11:22:33:44:55:66"));
+        QTest::newRow("later address replaces, first mac stays")
+            << header() + record(1, mac) + record(2, otherMac + ip)
+                + record(2, otherMac + QByteArray::fromHex("0A000002"))
+            << std::optional(found("10.0.0.2", "aa:bb:cc:01:02:ff"));
+        QTest::newRow("unknown records skipped, trailing bytes ignored") << header() + record(6, "xyz") + record(1, mac)
+                + QByteArray::fromHex("0B00") << std::optional(found(source, "aa:bb:cc:01:02:ff"));
+        QTest::newRow("header only") << header() << std::optional<Discovered>();
+        QTest::newRow("shorter than a header") << QByteArray::fromHex("010000") << std::optional<Discovered>();
+    }
+    void parsesReplies()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(std::optional<Discovered>, expected);
+        const auto parsed = Discovery::parseResponse(bytes, QStringLiteral("10.9.8.7"));
+        QCOMPARE(parsed.has_value(), expected.has_value());
+        if (parsed)
+            QCOMPARE(parsed->toString() + " " + parsed->mac.value_or("-") + " " + parsed->firmware.value_or("-"),
+                expected->toString() + " " + expected->mac.value_or("-") + " " + expected->firmware.value_or("-"));
+        QVERIFY(parsed == expected);
+    }
+
+    void likelyControllers_data()
+    {
+        QTest::addColumn<std::optional<QString>>("model");
+        QTest::addColumn<std::optional<QString>>("hostname");
+        QTest::addColumn<bool>("likely");
+        QTest::newRow("dream machine") << std::optional<QString>("UDM-Pro") << std::optional<QString>("udm-pro")
+                                       << true;
+        QTest::newRow("access point") << std::optional<QString>("U6-Lite") << std::optional<QString>("ap-lobby")
+                                      << false;
+        QTest::newRow("gateway in the host name")
+            << std::optional<QString>() << std::optional<QString>("Main-GateWay") << true;
+        QTest::newRow("cloud key model") << std::optional<QString>("UCK-G2") << std::optional<QString>() << true;
+        QTest::newRow("nothing known") << std::optional<QString>() << std::optional<QString>() << false;
+    }
+    void likelyControllers()
+    {
+        QFETCH(std::optional<QString>, model);
+        QFETCH(std::optional<QString>, hostname);
+        QFETCH(bool, likely);
+        QCOMPARE(found("10.0.0.1", {}, hostname, model).isLikelyController(), likely);
+    }
+
+    void textFormNamesTheDevice()
+    {
+        QCOMPARE(found("10.0.0.1", {}, "host", "UDM").toString(), "Discovered(host @ 10.0.0.1)");
+        QCOMPARE(found("10.0.0.1", {}, {}, "UDM").toString(), "Discovered(UDM @ 10.0.0.1)");
+        QCOMPARE(found("10.0.0.1").toString(), "Discovered(10.0.0.1 @ 10.0.0.1)");
+    }
+
+    void collectsRepliesForTheWholeTimeout()
+    {
+        Responder responder({ QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("127.0.0.2")) });
+        responder.replies = {
+            { 0, header() + record(1, mac) + record(11, "first") },
+            { 1, header() + record(1, otherMac) + record(11, "second") },
+            { 0, QByteArray::fromHex("0100") }, // garbage from a known address changes nothing
+            { 0, header() + record(1, mac) + record(11, "first-again") },
+        };
+        const Discovery discovery(QHostAddress(QStringLiteral("127.0.0.1")), responder.port());
+
+        QElapsedTimer clock;
+        clock.start();
+        const QList<Discovered> result = discoverNow(discovery, std::chrono::milliseconds(400));
+        QVERIFY2(clock.elapsed() >= 400, qPrintable(QString::number(clock.elapsed())));
+
+        QCOMPARE(responder.requests, QList<QByteArray> { QByteArray::fromHex("01000000") });
+        QCOMPARE(result.size(), 2);
+        QCOMPARE(result[0], found("127.0.0.1", "aa:bb:cc:01:02:ff", "first-again"));
+        QCOMPARE(result[1], found("127.0.0.2", "11:22:33:44:55:66", "second"));
+    }
+
+    void noReplyGivesNothing()
+    {
+        Responder responder({ QHostAddress(QStringLiteral("127.0.0.1")) });
+        const Discovery discovery(QHostAddress(QStringLiteral("127.0.0.1")), responder.port());
+        QCOMPARE(discoverNow(discovery, std::chrono::milliseconds(100)), QList<Discovered>());
+        QCOMPARE(responder.requests.size(), 1);
+    }
+
+    void sendFailureFailsDiscover()
+    {
+        // An IPv6 target cannot be reached from the IPv4 socket, so the send fails before any traffic.
+        const Discovery discovery(QHostAddress(QStringLiteral("::1")), 10001);
+        QVERIFY_THROWS_EXCEPTION(DiscoveryFailure, discoverNow(discovery, std::chrono::milliseconds(50)));
+    }
+};
+
+QTEST_GUILESS_MAIN(DiscoveryTest)
+#include "tst_discovery.moc"
