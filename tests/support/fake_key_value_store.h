@@ -1,0 +1,31 @@
+#pragma once
+
+#include "state/key_value_store.h"
+#include "support/gate.h"
+
+#include <QMap>
+#include <QStringList>
+
+namespace testsupport {
+
+// An in-memory store that logs every call ("read k", "write k=v", "remove k"),
+// can be told to fail the next call of a kind, and can hold its replies behind a gate.
+class FakeKeyValueStore : public KeyValueStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+
+    // The next call of this kind ("read", "write" or "remove") fails with a StateError of this message.
+    void failNext(const QString& kind, const QString& message);
+
+    QMap<QString, QString> values;
+    QStringList calls;
+    Gate gate;
+
+private:
+    QCoro::Task<> enter(QString kind, QString logLine);
+    QMap<QString, QString> m_failures;
+};
+
+} // namespace testsupport
