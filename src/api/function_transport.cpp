@@ -1,0 +1,21 @@
+#include "api/function_transport.h"
+
+FunctionTransport::FunctionTransport(Handler handler)
+    : m_handler(std::move(handler))
+{
+}
+
+QCoro::Task<HttpResponse> FunctionTransport::send(HttpRequest request)
+{
+    if (m_closed)
+        throw ClientClosed();
+    // The copy keeps the handler's captures alive while its coroutine is suspended, even if the
+    // transport goes away meanwhile.
+    Handler handler = m_handler;
+    co_return co_await handler(std::move(request));
+}
+
+void FunctionTransport::close()
+{
+    m_closed = true;
+}

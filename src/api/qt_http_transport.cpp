@@ -1,0 +1,167 @@
+#include "api/qt_http_transport.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QTimer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+namespace {
+
+QNetworkRequest networkRequest(const HttpRequest& request)
+{
+    QNetworkRequest result(request.url);
+    // A redirect must never carry the API key or a session to another address.
+    result.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The console session is carried by hand for one call; a jar would send it along on every request.
+    result.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    result.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    result.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    result.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    for (const auto& [name, value] : request.headers)
+        result.setRawHeader(name, value);
+    return result;
+}
+
+QString seconds(std::chrono::milliseconds span)
+{
+    return QString::number(std::chrono::duration_cast<std::chrono::seconds>(span).count());
+}
+
+} // namespace
+
+QtHttpTransport::QtHttpTransport(std::shared_ptr<CertificatePin> pin, std::chrono::milliseconds connectTimeout,
+    std::chrono::milliseconds inactivityTimeout)
+    : m_pin(pin ? std::move(pin) : std::make_shared<CertificatePin>())
+    , m_connectTimeout(connectTimeout)
+    , m_inactivityTimeout(inactivityTimeout)
+    , m_manager(new QNetworkAccessManager)
+{
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    QObject::connect(m_manager, &QNetworkAccessManager::sslErrors, m_manager,
+        [this](QNetworkReply* reply, const QList<QSslError>& errors) { onSslErrors(reply, errors); });
+}
+
+QtHttpTransport::~QtHttpTransport()
+{
+    close();
+    delete m_manager.data();
+}
+
+void QtHttpTransport::onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
+{
+    // Decided at once: Qt's network thread blocks on this call, so nothing may wait here.
+    QSslCertificate leaf = reply->sslConfiguration().peerCertificate();
+    for (auto it = errors.begin(); leaf.isNull() && it != errors.end(); ++it)
+        leaf = it->certificate();
+    if (leaf.isNull())
+        return;
+    // Without ignoring, the handshake fails before any byte of the request is sent.
+    if (m_pin->accept(leaf))
+        reply->ignoreSslErrors();
+}
+
+QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
+{
+    auto self = shared_from_this();
+    if (m_closed || !m_manager)
+        throw ClientClosed();
+
+    QNetworkReply* reply = m_manager->sendCustomRequest(networkRequest(request), request.method, request.body);
+    AbortReason reason = AbortReason::none;
+    m_inFlight.insert(reply, &reason);
+    auto abortFor = [reply, &reason](AbortReason why) {
+        if (reason == AbortReason::none)
+            reason = why;
+        reply->abort();
+    };
+
+    // Qt has no connect time-out: this one stops once the request is on the wire.
+    QTimer connectTimer;
+    connectTimer.setSingleShot(true);
+    QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] { abortFor(AbortReason::connectTimeout); });
+    QObject::connect(reply, &QNetworkReply::requestSent, &connectTimer, &QTimer::stop);
+    connectTimer.start(m_connectTimeout);
+
+    QTimer inactivityTimer;
+    inactivityTimer.setSingleShot(true);
+    QObject::connect(&inactivityTimer, &QTimer::timeout, reply, [&] { abortFor(AbortReason::inactivity); });
+    auto activity = [&inactivityTimer] { inactivityTimer.start(); };
+    for (auto signal : { &QNetworkReply::requestSent, &QNetworkReply::metaDataChanged, &QNetworkReply::encrypted,
+             &QNetworkReply::socketStartedConnecting })
+        QObject::connect(reply, signal, &inactivityTimer, activity);
+    QObject::connect(reply, &QNetworkReply::readyRead, &inactivityTimer, activity);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &inactivityTimer, activity);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &inactivityTimer, activity);
+    inactivityTimer.setInterval(m_inactivityTimeout);
+    inactivityTimer.start();
+
+    QTimer deadlineTimer;
+    deadlineTimer.setSingleShot(true);
+    if (request.timeout) {
+        QObject::connect(&deadlineTimer, &QTimer::timeout, reply, [&] { abortFor(AbortReason::deadline); });
+        deadlineTimer.start(*request.timeout);
+    }
+
+    co_await qCoro(reply).waitForFinished();
+
+    m_inFlight.remove(reply);
+    connectTimer.stop();
+    inactivityTimer.stop();
+    deadlineTimer.stop();
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
+
+    // A transport error wins over any status: a reply cut off mid-body reports status 200 with an
+    // empty body, which must never read as an empty answer.
+    const int error = reply->error();
+    if (error >= 1 && error <= 199) {
+        switch (reason) {
+        case AbortReason::deadline:
+            throw TimeoutFailure();
+        case AbortReason::closed:
+            throw ClientClosed();
+        case AbortReason::connectTimeout:
+            throw TransportFailure(QStringLiteral("Connection timed out after %1 s").arg(seconds(m_connectTimeout)));
+        case AbortReason::inactivity:
+            throw TransportFailure(QStringLiteral("No answer for %1 s").arg(seconds(m_inactivityTimeout)));
+        case AbortReason::none:
+            break;
+        }
+        if (m_closed)
+            throw ClientClosed();
+        throw TransportFailure(reply->errorString());
+    }
+    // Qt reports 401 and 404 as errors too, but with status and body in place: the status is the answer.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw TransportFailure(reply->errorString());
+
+    HttpResponse response;
+    response.status = status.toInt();
+    for (const auto& [name, value] : reply->rawHeaderPairs())
+        response.headers.append({ name, value });
+    response.body = reply->readAll();
+    co_return response;
+}
+
+void QtHttpTransport::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    // Aborting resumes the waiting request at once and it leaves the table: look each one up again.
+    const QList<QNetworkReply*> replies = m_inFlight.keys();
+    for (QNetworkReply* reply : replies) {
+        const auto it = m_inFlight.constFind(reply);
+        if (it == m_inFlight.cend())
+            continue;
+        if (*it.value() == AbortReason::none)
+            *it.value() = AbortReason::closed;
+        reply->abort();
+    }
+    if (m_manager)
+        m_manager->deleteLater();
+}
