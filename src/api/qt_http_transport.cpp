@@ -26,11 +26,6 @@ QNetworkRequest networkRequest(const HttpRequest& request)
     return result;
 }
 
-QString seconds(std::chrono::milliseconds span)
-{
-    return QString::number(std::chrono::duration_cast<std::chrono::seconds>(span).count());
-}
-
 } // namespace
 
 QtHttpTransport::QtHttpTransport(std::shared_ptr<CertificatePin> pin, std::chrono::milliseconds connectTimeout,
@@ -59,9 +54,11 @@ void QtHttpTransport::onSslErrors(QNetworkReply* reply, const QList<QSslError>& 
         leaf = it->certificate();
     if (leaf.isNull())
         return;
-    // Without ignoring, the handshake fails before any byte of the request is sent.
+    // Without ignoring, the handshake fails before any byte of the request is sent. Only these errors
+    // (each names its certificate) are ignored: Qt keeps an "ignore everything" on the connection
+    // channel and would then let a later connection with another certificate through unasked.
     if (m_pin->accept(leaf))
-        reply->ignoreSslErrors();
+        reply->ignoreSslErrors(errors);
 }
 
 QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
@@ -124,9 +121,9 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
         case AbortReason::closed:
             throw ClientClosed();
         case AbortReason::connectTimeout:
-            throw TransportFailure(QStringLiteral("Connection timed out after %1 s").arg(seconds(m_connectTimeout)));
+            throw TransportFailure(QStringLiteral("Connection timed out"));
         case AbortReason::inactivity:
-            throw TransportFailure(QStringLiteral("No answer for %1 s").arg(seconds(m_inactivityTimeout)));
+            throw TransportFailure(QStringLiteral("The server stopped answering"));
         case AbortReason::none:
             break;
         }

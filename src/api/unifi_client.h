@@ -3,7 +3,11 @@
 #include "api/certificate_pin.h"
 #include "api/http_transport.h"
 #include "api/unifi_error.h"
+#include "models/create_voucher_request.h"
 #include "models/json_read.h"
+#include "models/site.h"
+#include "models/voucher.h"
+#include "models/wifi_network.h"
 
 #include <QList>
 #include <QString>
@@ -15,11 +19,6 @@
 #include <memory>
 #include <optional>
 #include <utility>
-
-struct CreateVoucherRequest;
-struct Site;
-struct Voucher;
-struct WifiNetwork;
 
 // The client of one UniFi Network controller or one voucher proxy: one address, one credential (the
 // API key or the proxy's token), one certificate pin, one connection pool. Nothing survives between

@@ -27,7 +27,7 @@ QString unifiErrorCodeName(UnifiErrorCode code)
     return QString();
 }
 
-QString toString(UnifiErrorCode code)
+QString unifiErrorCodeText(UnifiErrorCode code)
 {
     return QStringLiteral("UnifiErrorCode.") + unifiErrorCodeName(code);
 }

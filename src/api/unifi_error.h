@@ -23,7 +23,7 @@ enum class UnifiErrorCode {
 // The member's own name ("noSession").
 QString unifiErrorCodeName(UnifiErrorCode code);
 // "UnifiErrorCode." followed by the member's name.
-QString toString(UnifiErrorCode code);
+QString unifiErrorCodeText(UnifiErrorCode code);
 
 // A failure of the controller or proxy client. The message is English and shown as it is, so it never
 // carries a credential.

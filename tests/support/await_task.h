@@ -4,6 +4,7 @@
 // operation fails the test instead of blocking the suite.
 
 #include <QEventLoop>
+#include <QtGlobal>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
@@ -69,6 +70,23 @@ template <typename T> T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds
         std::rethrow_exception(outcome->error);
     if constexpr (!std::is_void_v<T>)
         return std::move(*outcome->value);
+}
+
+// Runs the task and returns the failure of type E it ended with; any other failure propagates, and
+// success is an error of its own.
+template <typename E, typename T>
+E awaitFailure(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    try {
+        awaitTask(std::move(task), limit);
+    } catch (const E& failure) {
+        return failure;
+    } catch (const std::exception& other) {
+        qWarning("the task failed otherwise: %s", other.what());
+        throw;
+    }
+    qWarning("the task succeeded where a failure was expected");
+    throw std::runtime_error("the task succeeded where a failure was expected");
 }
 
 // Spins the event loop until the condition holds or the limit passes; returns the condition.

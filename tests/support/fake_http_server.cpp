@@ -338,6 +338,8 @@ void FakeTlsServer::setCertificate(const QSslCertificate& certificate, const QSs
     configuration.setLocalCertificate(certificate);
     configuration.setPrivateKey(key);
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    // A controller that changed its certificate does not resume the sessions it had.
+    configuration.setSslOption(QSsl::SslOptionDisableSessionTickets, true);
     static_cast<QSslServer*>(server())->setSslConfiguration(configuration);
 }
 

@@ -1,0 +1,257 @@
+// The client's own HTTP transport against real HTTP served on 127.0.0.1: what goes on the wire,
+// how Qt's reply states map onto answers and connection failures, and closing with requests in flight.
+
+#include "api/qt_http_transport.h"
+#include "api/unifi_client.h"
+#include "support/await_task.h"
+#include "support/fake_http_server.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using testsupport::awaitFailure;
+using testsupport::awaitTask;
+using testsupport::FakeHttpServer;
+using testsupport::ScriptedReply;
+using Action = ScriptedReply::Action;
+
+Q_DECLARE_METATYPE(ScriptedReply)
+
+class QtHttpTransportTest : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<UnifiClient> clientFor(
+        const QString& host, std::chrono::milliseconds connect = 10s, std::chrono::milliseconds inactivity = 30s)
+    {
+        auto pin = std::make_shared<CertificatePin>();
+        return UnifiClient::create(
+            QStringLiteral("key-123"), host, pin, std::make_shared<QtHttpTransport>(pin, connect, inactivity));
+    }
+
+private slots:
+    void sendsTheThreeHeadersAndNoCookie()
+    {
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedReply::json(200, R"({"data":[]})"));
+        auto client = UnifiClient::create(QStringLiteral("key-123"), server.url());
+        awaitTask(client->verify());
+
+        QCOMPARE(server.requests().size(), 1);
+        const auto& request = server.requests().first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.target, QByteArray("/proxy/network/integration/v1/sites"));
+        QCOMPARE(request.header("X-API-KEY"), QByteArray("key-123"));
+        QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QVERIFY(!request.hasHeader("Cookie"));
+    }
+
+    void cookiesOfAnswersAreNotKept()
+    {
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedReply::json(200, "[]", { { "Set-Cookie", "TOKEN=secret; Path=/" } }));
+        server.enqueue(ScriptedReply::json(200, "[]"));
+        auto client = UnifiClient::create(QStringLiteral("k"), server.url());
+        awaitTask(client->verify());
+        awaitTask(client->verify());
+        QCOMPARE(server.requests().size(), 2);
+        QVERIFY(!server.requests().at(1).hasHeader("Cookie"));
+    }
+
+    void repeatedHeadersAreJoinedLikeQt()
+    {
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedReply::json(200, "{}",
+            { { "Set-Cookie", "a=1; Path=/" }, { "Set-Cookie", "TOKEN=t; Path=/" }, { "X-Thing", "one" },
+                { "X-Thing", "two" } }));
+        auto transport = std::make_shared<QtHttpTransport>(std::make_shared<CertificatePin>());
+        HttpRequest request;
+        request.url = QUrl(server.url() + QStringLiteral("/any"));
+        const HttpResponse response = awaitTask(transport->send(request));
+        QCOMPARE(response.status, 200);
+        QCOMPARE(response.header("set-cookie"), QByteArray("a=1; Path=/\nTOKEN=t; Path=/"));
+        QCOMPARE(response.header("x-thing"), QByteArray("one, two"));
+        QCOMPARE(response.header("X-Missing"), std::nullopt);
+        QCOMPARE(response.body, QByteArray("{}"));
+    }
+
+    void redirectIsAnAnswerAndNotFollowed()
+    {
+        FakeHttpServer elsewhere;
+        QVERIFY(elsewhere.listen());
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedReply::json(302, "",
+            { { "Location", (elsewhere.url() + QStringLiteral("/proxy/network/integration/v1/sites")).toUtf8() } }));
+        auto client = UnifiClient::create(QStringLiteral("key-123"), server.url());
+
+        const auto failure = awaitFailure<UnifiException>(client->verify());
+        QCOMPARE(failure.message(), QStringLiteral("Request failed (HTTP 302)"));
+        QCOMPARE(failure.code(), UnifiErrorCode::http);
+        QCOMPARE(failure.statusCode(), 302);
+        QTest::qWait(50);
+        QCOMPARE(elsewhere.requests().size(), 0);
+    }
+
+    // Qt flags 401, 403 and 404 as reply errors although status and body are there: the status decides.
+    void statusIsTheAnswer_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<UnifiErrorCode>("code");
+        QTest::newRow("401") << 401 << QByteArray("{}") << "Authentication failed — check the API key"
+                             << UnifiErrorCode::auth;
+        QTest::newRow("403 with message")
+            << 403 << QByteArray(R"({"message":"Key revoked"})") << "Key revoked" << UnifiErrorCode::fromController;
+        QTest::newRow("404") << 404 << QByteArray("not here") << "Request failed (HTTP 404)" << UnifiErrorCode::http;
+        QTest::newRow("500 empty") << 500 << QByteArray() << "Request failed (HTTP 500)" << UnifiErrorCode::http;
+    }
+    void statusIsTheAnswer()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        QFETCH(UnifiErrorCode, code);
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedReply::json(status, body));
+        auto client = UnifiClient::create(QStringLiteral("k"), server.url());
+        const auto failure = awaitFailure<UnifiException>(client->listSites());
+        QCOMPARE(failure.message(), message);
+        QCOMPARE(failure.code(), code);
+        QCOMPARE(failure.statusCode(), status);
+        QCOMPARE(failure.detail(), std::nullopt);
+    }
+
+    // Every one of these must fail as unreachable; in particular a body cut off after the headers
+    // (Qt: error with status 200 and an empty body) must never read as an empty list.
+    void connectionFailures_data()
+    {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::newRow("reset") << ScriptedReply::fault(Action::reset);
+        QTest::newRow("garbage") << ScriptedReply::fault(Action::garbage);
+        QTest::newRow("closed mid-body") << ScriptedReply::fault(Action::closeMidBody);
+        QTest::newRow("stalled mid-body") << ScriptedReply::fault(Action::stallMidBody);
+        QTest::newRow("never answers") << ScriptedReply::fault(Action::hang);
+    }
+    void connectionFailures()
+    {
+        QFETCH(ScriptedReply, reply);
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        // Qt sends a request once more when the connection dies before an answer: every try meets the fault.
+        server.setHandler([reply](const auto&) { return reply; });
+        auto client = clientFor(server.url(), 10s, 400ms);
+        const auto failure = awaitFailure<UnifiException>(client->listSites());
+        QCOMPARE(failure.code(), UnifiErrorCode::unreachable);
+        QCOMPARE(failure.statusCode(), std::nullopt);
+        QVERIFY(failure.detail() && !failure.detail()->isEmpty());
+        QCOMPARE(failure.message(), QStringLiteral("Cannot reach controller: ") + *failure.detail());
+        QVERIFY(!server.requests().isEmpty());
+    }
+
+    void refusedConnection()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        auto client = UnifiClient::create(QStringLiteral("k"), QStringLiteral("http://127.0.0.1:%1").arg(port));
+        const auto failure = awaitFailure<UnifiException>(client->verify());
+        QCOMPARE(failure.message(), QStringLiteral("Cannot reach controller: Connection refused"));
+        QCOMPARE(failure.detail(), QStringLiteral("Connection refused"));
+        QCOMPARE(failure.code(), UnifiErrorCode::unreachable);
+        QCOMPARE(failure.statusCode(), std::nullopt);
+    }
+
+    // A TCP server that accepts and never speaks TLS: the request never goes out.
+    void connectTimeOut()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        auto client = clientFor(QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort()), 300ms, 30s);
+        QElapsedTimer clock;
+        clock.start();
+        const auto failure = awaitFailure<UnifiException>(client->verify());
+        QCOMPARE(failure.code(), UnifiErrorCode::unreachable);
+        QCOMPARE(failure.detail(), QStringLiteral("Connection timed out"));
+        QVERIFY(clock.elapsed() < 5000);
+    }
+
+    void inactivityGuardSparesSlowButMovingReplies()
+    {
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedReply::json(200, R"([{"id":"s1","name":"Main"}])").after(150ms));
+        auto client = clientFor(server.url(), 10s, 600ms);
+        QCOMPARE(awaitTask(client->listSites()).size(), 1);
+    }
+
+    void requestDeadlinePassesUnchanged()
+    {
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedReply::fault(Action::hang));
+        auto client = UnifiClient::create(QStringLiteral("k"), server.url());
+        HttpRequest request = client->apiRequest("GET", client->uri(QStringLiteral("/sites")));
+        request.timeout = 200ms;
+        awaitFailure<TimeoutFailure>(client->send(request));
+    }
+
+    void closingFailsRequestsInFlightPromptly()
+    {
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.setHandler([](const auto&) { return ScriptedReply::fault(Action::hang); });
+        auto client = UnifiClient::create(QStringLiteral("k"), server.url());
+        auto sites = client->listSites();
+        auto vouchers = client->listVouchers(QStringLiteral("default"));
+        QVERIFY(testsupport::spinUntil([&] { return server.requests().size() == 2; }));
+
+        QElapsedTimer clock;
+        clock.start();
+        std::weak_ptr<UnifiClient> watch = client;
+        client->close();
+        client.reset();
+        awaitFailure<ClientClosed>(std::move(sites), 2s);
+        awaitFailure<ClientClosed>(std::move(vouchers), 2s);
+        QVERIFY(clock.elapsed() < 2000);
+        QTest::qWait(20);
+        QVERIFY(watch.expired());
+    }
+
+    void closedClientRefusesNewRequests()
+    {
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        auto client = UnifiClient::create(QStringLiteral("k"), server.url());
+        client->close();
+        awaitFailure<ClientClosed>(client->verify());
+        QCOMPARE(server.requests().size(), 0);
+    }
+
+    void deleteCarriesTheHeaders()
+    {
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedReply::json(200, "not json at all"));
+        auto client = UnifiClient::create(QStringLiteral("k"), server.url());
+        awaitTask(client->deleteVoucher(QStringLiteral("default"), QStringLiteral("v-1")));
+        const auto& request = server.requests().first();
+        QCOMPARE(request.method, QByteArray("DELETE"));
+        QCOMPARE(request.target, QByteArray("/proxy/network/integration/v1/sites/default/hotspot/vouchers/v-1"));
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(request.header("X-API-KEY"), QByteArray("k"));
+    }
+};
+
+QTEST_GUILESS_MAIN(QtHttpTransportTest)
+#include "tst_qt_http_transport.moc"
