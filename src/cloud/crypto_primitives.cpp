@@ -32,6 +32,12 @@ QByteArray utf8(const QByteArray& label, const QString& text)
     return label + text.toUtf8();
 }
 
+// Wipes a key copy however the operation ends.
+struct WipedOnExit {
+    QByteArray& bytes;
+    ~WipedOnExit() { sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size())); }
+};
+
 QByteArray envelopeKey(const QString& key)
 {
     const QByteArray decoded = CloudCrypto::decode(key);
@@ -154,6 +160,7 @@ Json seal(
     const QByteArray& label, const Json& value, const QString& key, const QString& context, const QByteArray& nonce)
 {
     QByteArray keyBytes = envelopeKey(key);
+    const WipedOnExit wipe { keyBytes };
     if (!value.is_object())
         throw TypeError("Only a JSON object can be sealed");
     std::string text;
@@ -164,7 +171,6 @@ Json seal(
     }
     const QByteArray plaintext = QByteArray::fromStdString(text);
     const QByteArray sealed = xchachaSeal(plaintext, utf8(label, context), nonce, keyBytes);
-    sodium_memzero(keyBytes.data(), static_cast<size_t>(keyBytes.size()));
     Json envelope = Json::object();
     envelope["version"] = 1;
     envelope["algorithm"] = "xchacha20poly1305";
@@ -176,6 +182,7 @@ Json seal(
 Json open(const QByteArray& label, const Json& envelope, const QString& key, const QString& context)
 {
     QByteArray keyBytes = envelopeKey(key);
+    const WipedOnExit wipe { keyBytes };
     const Json* version = json::present(envelope, "version");
     const Json* algorithm = json::present(envelope, "algorithm");
     if (!version || !version->is_number() || *version != 1 || !algorithm || *algorithm != "xchacha20poly1305")
@@ -191,7 +198,6 @@ Json open(const QByteArray& label, const Json& envelope, const QString& key, con
     if (sealed.size() < tagBytes || nonce.size() != nonceBytes)
         throw FormatException("Invalid envelope");
     const auto plaintext = xchachaOpen(sealed, utf8(label, context), nonce, keyBytes);
-    sodium_memzero(keyBytes.data(), static_cast<size_t>(keyBytes.size()));
     if (!plaintext)
         throw CryptoAuthenticationException();
 
