@@ -1,11 +1,10 @@
 #include "api/discovery.h"
+#include "support/run_task.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
-#include <qcoro/qcorotask.h>
 
 #include <memory>
 
@@ -71,31 +70,6 @@ public:
     QList<Reply> replies;
     QList<QByteArray> requests;
 };
-
-QCoro::Task<> collect(
-    QCoro::Task<QList<Discovered>> task, QList<Discovered>* result, std::exception_ptr* error, QEventLoop* loop)
-{
-    try {
-        *result = co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    loop->quit();
-}
-
-// Runs discover to its end; rethrows its failure (QCoro::waitFor would swallow it and never return).
-QList<Discovered> discoverNow(const Discovery& discovery, std::chrono::milliseconds timeout)
-{
-    QEventLoop loop;
-    QList<Discovered> result;
-    std::exception_ptr error;
-    auto task = collect(discovery.discover(timeout), &result, &error, &loop);
-    if (!task.isReady())
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return result;
-}
 
 } // namespace
 
@@ -193,7 +167,7 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        const QList<Discovered> result = discoverNow(discovery, std::chrono::milliseconds(400));
+        const QList<Discovered> result = testsupport::runTask(discovery.discover(std::chrono::milliseconds(400)));
         QVERIFY2(clock.elapsed() >= 400, qPrintable(QString::number(clock.elapsed())));
 
         QCOMPARE(responder.requests, QList<QByteArray> { QByteArray::fromHex("01000000") });
@@ -206,7 +180,7 @@ private slots:
     {
         Responder responder({ QHostAddress(QStringLiteral("127.0.0.1")) });
         const Discovery discovery(QHostAddress(QStringLiteral("127.0.0.1")), responder.port());
-        QCOMPARE(discoverNow(discovery, std::chrono::milliseconds(100)), QList<Discovered>());
+        QCOMPARE(testsupport::runTask(discovery.discover(std::chrono::milliseconds(100))), QList<Discovered>());
         QCOMPARE(responder.requests.size(), 1);
     }
 
@@ -214,7 +188,8 @@ private slots:
     {
         // An IPv6 target cannot be reached from the IPv4 socket, so the send fails before any traffic.
         const Discovery discovery(QHostAddress(QStringLiteral("::1")), 10001);
-        QVERIFY_THROWS_EXCEPTION(DiscoveryFailure, discoverNow(discovery, std::chrono::milliseconds(50)));
+        QVERIFY_THROWS_EXCEPTION(
+            DiscoveryFailure, testsupport::runTask(discovery.discover(std::chrono::milliseconds(50))));
     }
 };
 
