@@ -1,12 +1,12 @@
 #pragma once
 
+#include "models/errors.h"
+
 #include <QString>
 
-#include <stdexcept>
-
-// A reply body or document that is not the JSON it should be. The message names a position or key
-// only, never an excerpt: the text may hold secrets.
-class JsonFormatError : public std::runtime_error {
+// A reply body that is not JSON. The message names a position only, never an excerpt: the text
+// may hold secrets.
+class JsonFormatError : public FormatException {
 public:
     explicit JsonFormatError(const QString& message);
     QString message() const { return QString::fromUtf8(what()); }

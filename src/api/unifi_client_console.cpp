@@ -94,7 +94,8 @@ std::optional<QString> UnifiClient::csrfFromJwt(const QString& token)
     if (!decoded)
         return std::nullopt;
     // nlohmann rejects text that is not UTF-8, which covers the UTF-8 step.
-    const std::optional<Json> claims = json::parse(std::string_view(decoded.decoded.constData(), decoded.decoded.size()));
+    const std::optional<Json> claims
+        = json::parse(std::string_view(decoded.decoded.constData(), decoded.decoded.size()));
     if (!claims)
         return std::nullopt;
     if (const Json* csrf = json::present(*claims, "csrfToken"))

@@ -2,16 +2,16 @@
 
 #include "api/certificate_pin.h"
 #include "api/unifi_client.h"
-#include "support/await_task.h"
+#include "support/expect_failure.h"
 #include "support/fake_http_server.h"
 
 #include <QRegularExpression>
 #include <QTest>
 
-using testsupport::awaitFailure;
-using testsupport::awaitTask;
+using testsupport::expectFailure;
 using testsupport::FakeTlsServer;
 using testsupport::opensslFingerprint;
+using testsupport::runTask;
 using testsupport::ScriptedReply;
 using testsupport::testCertificate;
 
@@ -67,7 +67,7 @@ private slots:
         server.enqueue(ScriptedReply::json(200, "[]"));
         auto pin = std::make_shared<CertificatePin>();
         auto client = UnifiClient::create(QStringLiteral("k"), server.url(), pin);
-        awaitTask(client->verify());
+        runTask(client->verify());
         QCOMPARE(pin->presentedFingerprint(), fingerprint("self_signed_a"));
         QVERIFY(!pin->mismatch());
         QCOMPARE(pin->pinnedFingerprint(), std::nullopt);
@@ -80,7 +80,7 @@ private slots:
         server.enqueue(ScriptedReply::json(200, "[]"));
         auto pin = std::make_shared<CertificatePin>(fingerprint("self_signed_a"));
         auto client = UnifiClient::create(QStringLiteral("k"), server.url(), pin);
-        awaitTask(client->verify());
+        runTask(client->verify());
         QVERIFY(!pin->mismatch());
         QCOMPARE(server.requests().size(), 1);
     }
@@ -101,7 +101,7 @@ private slots:
         auto pin = std::make_shared<CertificatePin>(pinned);
         auto client = UnifiClient::create(QStringLiteral("secret-key"), server.url(), pin);
 
-        const auto failure = awaitFailure<UnifiCertificateException>(client->verify());
+        const auto failure = expectFailure<UnifiCertificateException>(client->verify());
         QCOMPARE(failure.host(), QStringLiteral("127.0.0.1"));
         QCOMPARE(failure.pinnedFingerprint(), pinned);
         QCOMPARE(failure.presentedFingerprint(), fingerprint("self_signed_b"));
@@ -122,10 +122,10 @@ private slots:
         const QString url = server->url();
         auto pin = std::make_shared<CertificatePin>(fingerprint("self_signed_b"));
         auto client = UnifiClient::create(QStringLiteral("k"), url, pin);
-        awaitFailure<UnifiCertificateException>(client->verify());
+        expectFailure<UnifiCertificateException>(client->verify());
 
         server.reset(); // the port now refuses connections
-        const auto failure = awaitFailure<UnifiCertificateException>(client->listSites());
+        const auto failure = expectFailure<UnifiCertificateException>(client->listSites());
         QCOMPARE(failure.presentedFingerprint(), fingerprint("self_signed_a"));
         QCOMPARE(failure.pinnedFingerprint(), fingerprint("self_signed_b"));
     }
@@ -139,11 +139,11 @@ private slots:
         server.setHandler([](const auto&) { return ScriptedReply::json(200, "[]"); });
         auto pin = std::make_shared<CertificatePin>(fingerprint("self_signed_a"));
         auto client = UnifiClient::create(QStringLiteral("k"), server.url(), pin);
-        awaitTask(client->verify());
+        runTask(client->verify());
 
         server.useTestCertificate(QStringLiteral("self_signed_b"));
         server.dropConnections();
-        const auto failure = awaitFailure<UnifiCertificateException>(client->verify());
+        const auto failure = expectFailure<UnifiCertificateException>(client->verify());
         QCOMPARE(failure.presentedFingerprint(), fingerprint("self_signed_b"));
         QCOMPARE(server.requests().size(), 1);
     }

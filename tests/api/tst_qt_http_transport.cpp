@@ -3,17 +3,18 @@
 
 #include "api/qt_http_transport.h"
 #include "api/unifi_client.h"
-#include "support/await_task.h"
+#include "support/expect_failure.h"
 #include "support/fake_http_server.h"
+#include "support/spin_until.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
 
 using namespace std::chrono_literals;
-using testsupport::awaitFailure;
-using testsupport::awaitTask;
+using testsupport::expectFailure;
 using testsupport::FakeHttpServer;
+using testsupport::runTask;
 using testsupport::ScriptedReply;
 using Action = ScriptedReply::Action;
 
@@ -37,7 +38,7 @@ private slots:
         QVERIFY(server.listen());
         server.enqueue(ScriptedReply::json(200, R"({"data":[]})"));
         auto client = UnifiClient::create(QStringLiteral("key-123"), server.url());
-        awaitTask(client->verify());
+        runTask(client->verify());
 
         QCOMPARE(server.requests().size(), 1);
         const auto& request = server.requests().first();
@@ -56,8 +57,8 @@ private slots:
         server.enqueue(ScriptedReply::json(200, "[]", { { "Set-Cookie", "TOKEN=secret; Path=/" } }));
         server.enqueue(ScriptedReply::json(200, "[]"));
         auto client = UnifiClient::create(QStringLiteral("k"), server.url());
-        awaitTask(client->verify());
-        awaitTask(client->verify());
+        runTask(client->verify());
+        runTask(client->verify());
         QCOMPARE(server.requests().size(), 2);
         QVERIFY(!server.requests().at(1).hasHeader("Cookie"));
     }
@@ -72,7 +73,7 @@ private slots:
         auto transport = std::make_shared<QtHttpTransport>(std::make_shared<CertificatePin>());
         HttpRequest request;
         request.url = QUrl(server.url() + QStringLiteral("/any"));
-        const HttpResponse response = awaitTask(transport->send(request));
+        const HttpResponse response = runTask(transport->send(request));
         QCOMPARE(response.status, 200);
         QCOMPARE(response.header("set-cookie"), QByteArray("a=1; Path=/\nTOKEN=t; Path=/"));
         QCOMPARE(response.header("x-thing"), QByteArray("one, two"));
@@ -90,7 +91,7 @@ private slots:
             { { "Location", (elsewhere.url() + QStringLiteral("/proxy/network/integration/v1/sites")).toUtf8() } }));
         auto client = UnifiClient::create(QStringLiteral("key-123"), server.url());
 
-        const auto failure = awaitFailure<UnifiException>(client->verify());
+        const auto failure = expectFailure<UnifiException>(client->verify());
         QCOMPARE(failure.message(), QStringLiteral("Request failed (HTTP 302)"));
         QCOMPARE(failure.code(), UnifiErrorCode::http);
         QCOMPARE(failure.statusCode(), 302);
@@ -122,7 +123,7 @@ private slots:
         QVERIFY(server.listen());
         server.enqueue(ScriptedReply::json(status, body));
         auto client = UnifiClient::create(QStringLiteral("k"), server.url());
-        const auto failure = awaitFailure<UnifiException>(client->listSites());
+        const auto failure = expectFailure<UnifiException>(client->listSites());
         QCOMPARE(failure.message(), message);
         QCOMPARE(failure.code(), code);
         QCOMPARE(failure.statusCode(), status);
@@ -148,7 +149,7 @@ private slots:
         // Qt sends a request once more when the connection dies before an answer: every try meets the fault.
         server.setHandler([reply](const auto&) { return reply; });
         auto client = clientFor(server.url(), 10s, 400ms);
-        const auto failure = awaitFailure<UnifiException>(client->listSites());
+        const auto failure = expectFailure<UnifiException>(client->listSites());
         QCOMPARE(failure.code(), UnifiErrorCode::unreachable);
         QCOMPARE(failure.statusCode(), std::nullopt);
         QVERIFY(failure.detail() && !failure.detail()->isEmpty());
@@ -165,7 +166,7 @@ private slots:
             port = probe.serverPort();
         }
         auto client = UnifiClient::create(QStringLiteral("k"), QStringLiteral("http://127.0.0.1:%1").arg(port));
-        const auto failure = awaitFailure<UnifiException>(client->verify());
+        const auto failure = expectFailure<UnifiException>(client->verify());
         QCOMPARE(failure.message(), QStringLiteral("Cannot reach controller: Connection refused"));
         QCOMPARE(failure.detail(), QStringLiteral("Connection refused"));
         QCOMPARE(failure.code(), UnifiErrorCode::unreachable);
@@ -180,7 +181,7 @@ private slots:
         auto client = clientFor(QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort()), 300ms, 30s);
         QElapsedTimer clock;
         clock.start();
-        const auto failure = awaitFailure<UnifiException>(client->verify());
+        const auto failure = expectFailure<UnifiException>(client->verify());
         QCOMPARE(failure.code(), UnifiErrorCode::unreachable);
         QCOMPARE(failure.detail(), QStringLiteral("Connection timed out"));
         QVERIFY(clock.elapsed() < 5000);
@@ -192,7 +193,7 @@ private slots:
         QVERIFY(server.listen());
         server.enqueue(ScriptedReply::json(200, R"([{"id":"s1","name":"Main"}])").after(150ms));
         auto client = clientFor(server.url(), 10s, 600ms);
-        QCOMPARE(awaitTask(client->listSites()).size(), 1);
+        QCOMPARE(runTask(client->listSites()).size(), 1);
     }
 
     void requestDeadlinePassesUnchanged()
@@ -203,7 +204,7 @@ private slots:
         auto client = UnifiClient::create(QStringLiteral("k"), server.url());
         HttpRequest request = client->apiRequest("GET", client->uri(QStringLiteral("/sites")));
         request.timeout = 200ms;
-        awaitFailure<TimeoutFailure>(client->send(request));
+        expectFailure<TimeoutFailure>(client->send(request));
     }
 
     void closingFailsRequestsInFlightPromptly()
@@ -221,8 +222,8 @@ private slots:
         std::weak_ptr<UnifiClient> watch = client;
         client->close();
         client.reset();
-        awaitFailure<ClientClosed>(std::move(sites), 2s);
-        awaitFailure<ClientClosed>(std::move(vouchers), 2s);
+        expectFailure<ClientClosed>(std::move(sites), 2000);
+        expectFailure<ClientClosed>(std::move(vouchers), 2000);
         QVERIFY(clock.elapsed() < 2000);
         QTest::qWait(20);
         QVERIFY(watch.expired());
@@ -234,7 +235,7 @@ private slots:
         QVERIFY(server.listen());
         auto client = UnifiClient::create(QStringLiteral("k"), server.url());
         client->close();
-        awaitFailure<ClientClosed>(client->verify());
+        expectFailure<ClientClosed>(client->verify());
         QCOMPARE(server.requests().size(), 0);
     }
 
@@ -244,7 +245,7 @@ private slots:
         QVERIFY(server.listen());
         server.enqueue(ScriptedReply::json(200, "not json at all"));
         auto client = UnifiClient::create(QStringLiteral("k"), server.url());
-        awaitTask(client->deleteVoucher(QStringLiteral("default"), QStringLiteral("v-1")));
+        runTask(client->deleteVoucher(QStringLiteral("default"), QStringLiteral("v-1")));
         const auto& request = server.requests().first();
         QCOMPARE(request.method, QByteArray("DELETE"));
         QCOMPARE(request.target, QByteArray("/proxy/network/integration/v1/sites/default/hotspot/vouchers/v-1"));

@@ -3,16 +3,16 @@
 
 #include "api/certificate_pin.h"
 #include "api/unifi_client.h"
-#include "support/await_task.h"
+#include "support/expect_failure.h"
 #include "support/fake_http_server.h"
 
 #include <QSslConfiguration>
 #include <QTest>
 
-using testsupport::awaitFailure;
-using testsupport::awaitTask;
+using testsupport::expectFailure;
 using testsupport::FakeTlsServer;
 using testsupport::opensslFingerprint;
+using testsupport::runTask;
 using testsupport::ScriptedReply;
 
 class TrustedCertificateTest : public QObject {
@@ -35,7 +35,7 @@ private slots:
         auto pin = std::make_shared<CertificatePin>(stored);
         auto client = UnifiClient::create(QStringLiteral("k"), server.url(), pin);
 
-        QCOMPARE(awaitTask(client->listSites()).size(), 1);
+        QCOMPARE(runTask(client->listSites()).size(), 1);
         QCOMPARE(pin->presentedFingerprint(), std::nullopt);
         QCOMPARE(pin->pinnedFingerprint(), stored);
         QVERIFY(!pin->mismatch());
@@ -48,7 +48,7 @@ private slots:
         QVERIFY(server.listen());
         auto pin = std::make_shared<CertificatePin>(opensslFingerprint(QStringLiteral("self_signed_b")));
         auto client = UnifiClient::create(QStringLiteral("k"), server.url(), pin);
-        awaitFailure<UnifiCertificateException>(client->verify());
+        expectFailure<UnifiCertificateException>(client->verify());
         QCOMPARE(pin->presentedFingerprint(), opensslFingerprint(QStringLiteral("self_signed_a")));
     }
 };

@@ -294,6 +294,13 @@ void FakeHttpServer::setHandler(Handler handler)
     m_handler = std::move(handler);
 }
 
+void FakeHttpServer::reset()
+{
+    m_queue.clear();
+    m_handler = {};
+    m_requests.clear();
+}
+
 void FakeHttpServer::dropConnections()
 {
     const auto connections = m_connections;

@@ -84,6 +84,8 @@ public:
     // without a handler the answer is 404 {"error":"no scripted reply"}.
     void enqueue(ScriptedReply reply);
     void setHandler(Handler handler);
+    // Forgets the queued replies, the handler and the request log.
+    void reset();
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
