@@ -6,7 +6,8 @@
 
 // A transport over a function: the scenario driver's in-memory controller and the unit tests.
 // The function throws TransportFailure to stand for a connection failure; its other exceptions reach
-// the client's caller unchanged. No time-out and no certificate check are added.
+// the client's caller unchanged. No connect time-out and no certificate check are added; a request's
+// own deadline (HttpRequest::timeout) holds as with every transport.
 class FunctionTransport : public HttpTransport {
 public:
     using Handler = std::function<QCoro::Task<HttpResponse>(HttpRequest)>;

@@ -4,10 +4,14 @@
 #include "api/function_transport.h"
 #include "api/json_format_error.h"
 #include "api/unifi_client.h"
+#include "api/with_timeout.h"
 #include "support/expect_failure.h"
 #include "support/fake_http_server.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <qcoro/qcorotimer.h>
 
 using testsupport::expectFailure;
 using testsupport::FakeHttpServer;
@@ -31,6 +35,12 @@ HttpResponse answer(int status, QByteArray body)
     response.status = status;
     response.body = std::move(body);
     return response;
+}
+
+QCoro::Task<HttpResponse> answerLate(HttpRequest)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(600));
+    co_return answer(200, "[]");
 }
 
 QCoro::Task<HttpResponse> refuse(HttpRequest request)
@@ -339,6 +349,22 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::logic_error, runTask(client->verify()));
         client->close();
         QVERIFY(transport->isClosed());
+    }
+
+    // The deadline a caller puts on one request holds whatever the transport.
+    void requestDeadlineWithAFunctionTransport()
+    {
+        auto client = UnifiClient::create(
+            QStringLiteral("k"), QStringLiteral("gw.lan"), nullptr, std::make_shared<FunctionTransport>(answerLate));
+        HttpRequest request = client->apiRequest("GET", client->uri(QStringLiteral("/sites")));
+        request.timeout = std::chrono::milliseconds(100);
+        QElapsedTimer clock;
+        clock.start();
+        expectFailure<TimeoutFailure>(client->send(request));
+        QVERIFY(clock.elapsed() < 500);
+        request.timeout = std::chrono::milliseconds(5000);
+        QCOMPARE(runTask(client->send(request)).status, 200);
+        QCOMPARE(runTask(withTimeout(answerLate(request), std::chrono::milliseconds(5000))).body, QByteArray("[]"));
     }
 
     // ---- console login ----
