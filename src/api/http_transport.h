@@ -60,6 +60,6 @@ public:
     virtual ~HttpTransport() = default;
     // Returns the answer whatever its status; throws TransportFailure, TimeoutFailure or ClientClosed.
     virtual QCoro::Task<HttpResponse> send(HttpRequest request) = 0;
-    // Fails every request in flight and every later one with ClientClosed.
+    // Fails every later request with ClientClosed, and those in flight soon after (not from inside close()).
     virtual void close() = 0;
 };

@@ -42,7 +42,8 @@ QtHttpTransport::QtHttpTransport(std::shared_ptr<CertificatePin> pin, std::chron
 
 QtHttpTransport::~QtHttpTransport()
 {
-    close();
+    // Every request in flight holds its transport, so none is left here.
+    m_closed = true;
     delete m_manager.data();
 }
 
@@ -149,15 +150,27 @@ void QtHttpTransport::close()
     if (m_closed)
         return;
     m_closed = true;
+    for (AbortReason* reason : std::as_const(m_inFlight)) {
+        if (*reason == AbortReason::none)
+            *reason = AbortReason::closed;
+    }
+    if (!m_manager)
+        return;
+    // The waiting operations resume with their failure on the next turn of the event loop, not inside
+    // close(): the caller finishes what it was doing before their failure handlers run.
+    QTimer::singleShot(0, m_manager, [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->abortAll();
+    });
+}
+
+void QtHttpTransport::abortAll()
+{
     // Aborting resumes the waiting request at once and it leaves the table: look each one up again.
     const QList<QNetworkReply*> replies = m_inFlight.keys();
     for (QNetworkReply* reply : replies) {
-        const auto it = m_inFlight.constFind(reply);
-        if (it == m_inFlight.cend())
-            continue;
-        if (*it.value() == AbortReason::none)
-            *it.value() = AbortReason::closed;
-        reply->abort();
+        if (m_inFlight.contains(reply))
+            reply->abort();
     }
     if (m_manager)
         m_manager->deleteLater();

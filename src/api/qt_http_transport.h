@@ -38,6 +38,7 @@ public:
 
 private:
     void onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
+    void abortAll();
 
     std::shared_ptr<CertificatePin> m_pin;
     std::chrono::milliseconds m_connectTimeout;

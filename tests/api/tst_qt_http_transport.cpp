@@ -222,6 +222,8 @@ private slots:
         std::weak_ptr<UnifiClient> watch = client;
         client->close();
         client.reset();
+        // Not from inside close(): the closing caller finishes first.
+        QVERIFY(!sites.isReady());
         expectFailure<ClientClosed>(std::move(sites), 2000);
         expectFailure<ClientClosed>(std::move(vouchers), 2000);
         QVERIFY(clock.elapsed() < 2000);
