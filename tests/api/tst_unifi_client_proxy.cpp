@@ -6,17 +6,18 @@
 #include "api/qt_http_transport.h"
 #include "api/unifi_client.h"
 #include "models/proxy_format_error.h"
-#include "support/await_task.h"
+#include "support/expect_failure.h"
 #include "support/fake_http_server.h"
+#include "support/run_task.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
 
 using namespace std::chrono_literals;
-using testsupport::awaitFailure;
-using testsupport::awaitTask;
+using testsupport::expectFailure;
 using testsupport::FakeHttpServer;
+using testsupport::runTask;
 using testsupport::ScriptedReply;
 using Action = ScriptedReply::Action;
 
@@ -93,7 +94,7 @@ private slots:
     void probeSendsToTheBareAddress()
     {
         server.enqueue(ScriptedReply::json(200, R"({"service":"unifi-voucher-proxy","token":"t-9","sites":["a"]})"));
-        const std::optional<ProxyInfo> info = awaitTask(client()->probeProxy());
+        const std::optional<ProxyInfo> info = runTask(client()->probeProxy());
         QVERIFY(info);
         QCOMPARE(info->token, QStringLiteral("t-9"));
         QCOMPARE(info->sites, QStringList { "a" });
@@ -121,7 +122,7 @@ private slots:
     {
         QFETCH(ScriptedReply, reply);
         server.enqueue(reply);
-        QVERIFY(!awaitTask(client()->probeProxy()));
+        QVERIFY(!runTask(client()->probeProxy()));
     }
 
     void probeOfAClosedPortGivesNone()
@@ -130,13 +131,13 @@ private slots:
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const QString url = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
         closed.close();
-        QVERIFY(!awaitTask(UnifiClient::create(token, url)->probeProxy()));
+        QVERIFY(!runTask(UnifiClient::create(token, url)->probeProxy()));
     }
 
     void configurationIsRead()
     {
         server.enqueue(ScriptedReply::json(200, configurationBody("1", "500")));
-        const std::optional<ProxyConfiguration> configuration = awaitTask(client()->proxyConfiguration());
+        const std::optional<ProxyConfiguration> configuration = runTask(client()->proxyConfiguration());
         QVERIFY(configuration);
         QCOMPARE(configuration->revision, QStringLiteral("r2"));
         QCOMPARE(configuration->maxVouchersPerRequest, 100);
@@ -148,7 +149,7 @@ private slots:
     void configurationNotFoundIsNone()
     {
         server.enqueue(ScriptedReply::json(404, R"({"message":"no such route"})"));
-        QVERIFY(!awaitTask(client()->proxyConfiguration()));
+        QVERIFY(!runTask(client()->proxyConfiguration()));
     }
 
     void configurationFailures_data()
@@ -182,7 +183,7 @@ private slots:
         QFETCH(UnifiErrorCode, code);
         QFETCH(std::optional<int>, status);
         server.enqueue(reply);
-        const UnifiException failure = awaitFailure<UnifiException>(client()->proxyConfiguration());
+        const UnifiException failure = expectFailure<UnifiException>(client()->proxyConfiguration());
         QCOMPARE(failure.message(), message);
         QCOMPARE(failure.code(), code);
         QCOMPARE(failure.statusCode(), status);
@@ -196,7 +197,7 @@ private slots:
         const QString url = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
         closed.close();
         const UnifiException failure
-            = awaitFailure<UnifiException>(UnifiClient::create(token, url)->proxyConfiguration());
+            = expectFailure<UnifiException>(UnifiClient::create(token, url)->proxyConfiguration());
         QCOMPARE(failure.code(), UnifiErrorCode::unreachable);
         QVERIFY(failure.message().startsWith("Cannot reach controller: "));
         QVERIFY(failure.detail());
@@ -210,7 +211,7 @@ private slots:
         auto patient = UnifiClient::create(token, server.url(), pin, std::make_shared<QtHttpTransport>(pin, 30s, 30s));
         QElapsedTimer clock;
         clock.start();
-        const UnifiException failure = awaitFailure<UnifiException>(patient->proxyConfiguration(), 20s);
+        const UnifiException failure = expectFailure<UnifiException>(patient->proxyConfiguration(), 20000);
         // A coarse Qt timer may end the deadline up to 5 % early.
         QVERIFY2(clock.elapsed() >= 9500 && clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(failure.message(), QStringLiteral("Proxy configuration timed out"));
@@ -224,7 +225,7 @@ private slots:
     {
         server.enqueue(ScriptedReply::json(200,
             journalBody(R"([{"sequence":6,"event":{"id":"e1","action":"created","at":"2024-05-01T10:00:00Z"}}])", 6)));
-        const ProxyJournalPage page = awaitTask(client()->proxyJournal(uuid, 5, QString::fromLatin1(scope)));
+        const ProxyJournalPage page = runTask(client()->proxyJournal(uuid, 5, QString::fromLatin1(scope)));
         QCOMPARE(page.cursor, 6);
         QCOMPARE(page.items.size(), 1);
         const auto& request = server.requests().first();
@@ -238,16 +239,17 @@ private slots:
     void journalFailures()
     {
         server.enqueue(ScriptedReply::json(507, ""));
-        QCOMPARE(awaitFailure<UnifiException>(client()->proxyJournal(uuid, 0, QString::fromLatin1(scope))).statusCode(),
+        QCOMPARE(
+            expectFailure<UnifiException>(client()->proxyJournal(uuid, 0, QString::fromLatin1(scope))).statusCode(),
             std::optional<int>(507));
         server.enqueue(ScriptedReply::json(401, ""));
-        QCOMPARE(awaitFailure<UnifiException>(client()->proxyJournal(uuid, 0, QString::fromLatin1(scope))).code(),
+        QCOMPARE(expectFailure<UnifiException>(client()->proxyJournal(uuid, 0, QString::fromLatin1(scope))).code(),
             UnifiErrorCode::auth);
         server.enqueue(ScriptedReply::json(200, "not json"));
-        awaitFailure<JsonFormatError>(client()->proxyJournal(uuid, 0, QString::fromLatin1(scope)));
+        expectFailure<JsonFormatError>(client()->proxyJournal(uuid, 0, QString::fromLatin1(scope)));
         server.enqueue(ScriptedReply::json(200, journalBody("[]", 3)));
         const ProxyFormatError bad
-            = awaitFailure<ProxyFormatError>(client()->proxyJournal(uuid, 2, QString::fromLatin1(scope)));
+            = expectFailure<ProxyFormatError>(client()->proxyJournal(uuid, 2, QString::fromLatin1(scope)));
         QCOMPARE(QString::fromUtf8(bad.what()), QStringLiteral("Invalid proxy journal cursor"));
     }
 
@@ -256,7 +258,7 @@ private slots:
         server.enqueue(ScriptedReply::json(200, "this body is not read"));
         const QList<Json> entries { Json::parse(R"({"id":"e1","action":"created","code":null})"),
             Json::parse(R"({"id":"e2","action":"revoked"})") };
-        awaitTask(client()->appendProxyJournal(entries, QString::fromLatin1(scope)));
+        runTask(client()->appendProxyJournal(entries, QString::fromLatin1(scope)));
         const auto& request = server.requests().first();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.target, QByteArray("/proxy/journal"));
@@ -266,7 +268,7 @@ private slots:
 
         server.enqueue(ScriptedReply::json(507, R"({"error":"full"})"));
         const UnifiException full
-            = awaitFailure<UnifiException>(client()->appendProxyJournal({}, QString::fromLatin1(scope)));
+            = expectFailure<UnifiException>(client()->appendProxyJournal({}, QString::fromLatin1(scope)));
         QCOMPARE(full.statusCode(), std::optional<int>(507));
         QCOMPARE(server.requests().last().body, QByteArray(R"({"entries":[]})"));
     }
@@ -274,9 +276,9 @@ private slots:
     void journalTimeOutsPassUnchanged()
     {
         const TimingOut proxy = timingOutClient();
-        awaitFailure<TimeoutFailure>(proxy.client->proxyJournal(uuid, 0, QString::fromLatin1(scope)));
-        awaitFailure<TimeoutFailure>(proxy.client->appendProxyJournal({}, QString::fromLatin1(scope)));
-        const UnifiException configuration = awaitFailure<UnifiException>(proxy.client->proxyConfiguration());
+        expectFailure<TimeoutFailure>(proxy.client->proxyJournal(uuid, 0, QString::fromLatin1(scope)));
+        expectFailure<TimeoutFailure>(proxy.client->appendProxyJournal({}, QString::fromLatin1(scope)));
+        const UnifiException configuration = expectFailure<UnifiException>(proxy.client->proxyConfiguration());
         QCOMPARE(configuration.message(), QStringLiteral("Proxy configuration timed out"));
         QCOMPARE(proxy.seen->size(), 3);
         for (const HttpRequest& request : *proxy.seen)
