@@ -25,7 +25,8 @@ QCoro::Task<> CachingKeyValueStore::fill(std::shared_ptr<KeyValueStore> inner, s
     QString key, std::shared_ptr<const Entry> entry, std::shared_ptr<QPromise<std::optional<QString>>> promise)
 {
     try {
-        promise->addResult(co_await inner->read(key));
+        std::optional<QString> value = co_await inner->read(key);
+        promise->addResult(std::move(value));
     } catch (...) {
         // Drop the entry only while it is still this read; a write may have replaced it meanwhile.
         if (state->entries.value(key) == entry)
@@ -45,7 +46,9 @@ QCoro::Task<std::optional<QString>> CachingKeyValueStore::read(QString key)
         m_state->entries.insert(key, entry);
         fill(m_inner, m_state, key, entry, promise);
     }
-    co_return co_await entry->result;
+    QFuture<std::optional<QString>> result = entry->result;
+    std::optional<QString> value = co_await result;
+    co_return value;
 }
 
 QCoro::Task<> CachingKeyValueStore::write(QString key, QString value)
