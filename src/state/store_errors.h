@@ -3,6 +3,8 @@
 // The failure kinds the stores raise. Callers tell them apart by type; the
 // message is fixed English text and never carries a stored value.
 
+#include "models/errors.h" // ArgumentError, shared with the codecs
+
 #include <QString>
 
 #include <stdexcept>
@@ -24,12 +26,6 @@ public:
 
 // The stored data is inconsistent (for example a missing part of a long value).
 class StateError : public StoreError {
-public:
-    using StoreError::StoreError;
-};
-
-// A caller passed an argument the operation refuses.
-class ArgumentError : public StoreError {
 public:
     using StoreError::StoreError;
 };
