@@ -5,6 +5,9 @@
 #include "api/unifi_error.h"
 #include "models/create_voucher_request.h"
 #include "models/json_read.h"
+#include "models/proxy_configuration.h"
+#include "models/proxy_info.h"
+#include "models/proxy_journal_page.h"
 #include "models/site.h"
 #include "models/voucher.h"
 #include "models/wifi_network.h"
@@ -80,6 +83,20 @@ public:
     static std::optional<QString> tokenFromSetCookie(const std::optional<QByteArray>& header);
     // The "csrfToken" inside the session token's JSON Web Token payload.
     static std::optional<QString> csrfFromJwt(const QString& token);
+
+    // ---- Voucher proxy (unifi_client_proxy.cpp) ----
+
+    // GET /proxy/info straight through the transport; none for any failure, a non-2xx answer or a
+    // reply that is not the proxy's.
+    QCoro::Task<std::optional<ProxyInfo>> probeProxy();
+    // GET /proxy/config within 10 s; none for 404. A time-out fails as unreachable, an unreadable or
+    // unsupported document as proxyConfiguration (the reader's own message is not passed on).
+    QCoro::Task<std::optional<ProxyConfiguration>> proxyConfiguration();
+    // GET /proxy/journal?after=... within 10 s; a time-out fails with TimeoutFailure, a page that does
+    // not answer the request with ProxyFormatError.
+    QCoro::Task<ProxyJournalPage> proxyJournal(QString profileUuid, qint64 after, QString scope);
+    // POST /proxy/journal {"entries": [...]} within 10 s; the reply body is not read.
+    QCoro::Task<void> appendProxyJournal(QList<Json> entries, QString scope);
 
     // ---- Shared request steps ----
 
