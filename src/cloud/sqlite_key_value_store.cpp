@@ -193,20 +193,20 @@ QCoro::Task<std::optional<QString>> SqliteCloudStore::run(Kind kind, QString key
 QCoro::Task<std::optional<QString>> SqliteCloudStore::read(QString key)
 {
     if (!accepts(key))
-        throw ArgumentError(QStringLiteral("Only encrypted cloud data belongs in SQLite"));
+        throw ArgumentError("Only encrypted cloud data belongs in SQLite");
     co_return co_await run(Kind::Read, key, {});
 }
 
 QCoro::Task<> SqliteCloudStore::write(QString key, QString value)
 {
     if (!accepts(key))
-        throw ArgumentError(QStringLiteral("Only encrypted cloud data belongs in SQLite"));
+        throw ArgumentError("Only encrypted cloud data belongs in SQLite");
     co_await run(Kind::Write, key, value);
 }
 
 QCoro::Task<> SqliteCloudStore::remove(QString key)
 {
     if (!accepts(key))
-        throw ArgumentError(QStringLiteral("Only encrypted cloud data belongs in SQLite"));
+        throw ArgumentError("Only encrypted cloud data belongs in SQLite");
     co_await run(Kind::Delete, key, {});
 }

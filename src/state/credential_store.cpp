@@ -101,7 +101,7 @@ void CredentialStore::writeValue(const QString& key, const QString& value)
     // A "#" marks a part target: such a key would be skipped by readAll, and
     // "a#1.1" would overwrite part 1 of the key "a".
     if (key.contains(u'#'))
-        throw ArgumentError(QStringLiteral("A key must not contain \"#\""));
+        throw ArgumentError("A key must not contain \"#\"");
     const QByteArray utf8 = value.toUtf8();
     QList<QByteArray> parts;
     for (qsizetype offset = 0; offset < utf8.size(); offset += kPartSize)

@@ -114,7 +114,7 @@ private slots:
                     runTask(store->read(key));
                 QFAIL("a foreign key was accepted");
             } catch (const ArgumentError& error) {
-                QCOMPARE(error.message(), QString("Only encrypted cloud data belongs in SQLite"));
+                QCOMPARE(QString::fromUtf8(error.what()), QString("Only encrypted cloud data belongs in SQLite"));
             }
         }
         QVERIFY(askedPaths.isEmpty());

@@ -210,7 +210,7 @@ private slots:
             runTask(store->write("a#1.1", "v"));
             QFAIL("a key with # was written");
         } catch (const ArgumentError& error) {
-            QCOMPARE(error.message(), QString("A key must not contain \"#\""));
+            QCOMPARE(QString::fromUtf8(error.what()), QString("A key must not contain \"#\""));
         }
         QVERIFY(vault->calls.isEmpty());
     }
