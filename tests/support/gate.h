@@ -30,6 +30,14 @@ public:
     }
     bool isClosed() const { return m_promise != nullptr; }
 
+    // Lets the calls waiting now pass, one step each, and holds back the calls they make next, so
+    // that overlapping operations interleave at every wait.
+    void step()
+    {
+        open();
+        close();
+    }
+
     // What a fake awaits before it answers.
     QFuture<void> passage() const { return m_promise ? m_promise->future() : QtFuture::makeReadyFuture(); }
 
