@@ -1,0 +1,42 @@
+#include "platform/file_lock.h"
+
+#include "platform/win/win_text.h"
+#include "platform/windows_error.h"
+
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+class WindowsFileLock final : public FileLock {
+public:
+    explicit WindowsFileLock(HANDLE file)
+        : m_file(file)
+    {
+    }
+    ~WindowsFileLock() override { CloseHandle(m_file); } // closing releases the lock
+
+private:
+    HANDLE m_file;
+};
+
+} // namespace
+
+std::unique_ptr<FileLock> lockFileExclusively(const std::u16string& path)
+{
+    const std::wstring name = win::wide(path);
+    HANDLE file = CreateFileW(name.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw WindowsError(hresultFromWin32(static_cast<std::int64_t>(GetLastError())), "CreateFile");
+    OVERLAPPED whole {};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        throw WindowsError(hresultFromWin32(static_cast<std::int64_t>(error)), "LockFileEx");
+    }
+    return std::make_unique<WindowsFileLock>(file);
+}
+
+} // namespace platform

@@ -1,0 +1,217 @@
+// Checks of the Win32 layer, run under Wine. Qt-free like the layer itself.
+// With "--try-lock <path>" it is the second process of the lock check: exit
+// code 0 when it got the lock at once, 3 when another process holds it.
+
+#include "platform/atomic_file.h"
+#include "platform/credential_vault.h"
+#include "platform/data_protector.h"
+#include "platform/environment.h"
+#include "platform/file_lock.h"
+#include "platform/windows_error.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+int failures = 0;
+
+void check(bool ok, const char* what, int line)
+{
+    if (!ok) {
+        ++failures;
+        std::printf("FAIL line %d: %s\n", line, what);
+    }
+}
+#define CHECK(condition) check((condition), #condition, __LINE__)
+
+// The HRESULT and message of a WindowsError, or 0 when the call succeeded.
+std::pair<std::int32_t, std::string> failureOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const WindowsError& error) {
+        return { error.hresult(), error.what() };
+    }
+    return { 0, {} };
+}
+
+Bytes bytes(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+std::string contentOf(const std::u16string& path)
+{
+    HANDLE file = CreateFileW(std::wstring(path.begin(), path.end()).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    std::string content(4096, '\0');
+    DWORD read = 0;
+    ReadFile(file, content.data(), DWORD(content.size()), &read, nullptr);
+    CloseHandle(file);
+    content.resize(read);
+    return content;
+}
+
+std::u16string tempFolder()
+{
+    wchar_t buffer[MAX_PATH + 1] {};
+    const DWORD size = GetTempPathW(MAX_PATH, buffer);
+    return std::u16string(buffer, buffer + size);
+}
+
+void credentialLayout()
+{
+    auto vault = userCredentialVault();
+    const std::u16string head = u"Tessevo/wine-check";
+    const std::u16string part = u"Tessevo/wine-check#1.1";
+    vault->remove(head);
+    vault->remove(part);
+
+    CHECK(!vault->read(head).has_value()); // 1168 gives none
+    vault->remove(head); // 1168 counts as success
+    CHECK(vault->targets(u"Tessevo/wine-none/").empty());
+
+    const StoredCredential first { u"v1;1;2", Bytes(kCredentialBlobLimit, 'a') };
+    const StoredCredential second { u"v1", Bytes { 0xC3 } };
+    vault->write(part, second);
+    vault->write(head, first);
+    CHECK(vault->read(head) == first);
+    CHECK(vault->read(u"TESSEVO/WINE-CHECK#1.1") == second); // targets compare case-insensitively
+
+    const auto listed = vault->targets(u"Tessevo/wine-check");
+    CHECK(listed.size() == 2);
+    CHECK(std::find(listed.begin(), listed.end(), head) != listed.end());
+    CHECK(std::find(listed.begin(), listed.end(), part) != listed.end());
+
+    // An empty value: one head with an empty blob.
+    vault->write(head, { u"v1;2;1", {} });
+    const auto emptied = vault->read(head);
+    CHECK(emptied.has_value() && emptied->blob.empty() && emptied->header == u"v1;2;1");
+    vault->remove(part);
+    vault->remove(head);
+    CHECK(vault->targets(u"Tessevo/wine-check").empty());
+
+    // Wine accepts what Windows refuses (an empty target, a 2561-byte blob), so the
+    // mapping of other failures is checked against the stand-in and the fake instead.
+}
+
+void dataProtection()
+{
+    const DpapiProtector user = DpapiProtector::userScope();
+    const DpapiProtector shared = DpapiProtector::machineScope();
+    const Bytes secret = bytes("api-key-123");
+    const Bytes sealed = shared.protect(secret);
+    CHECK(sealed != secret);
+    CHECK(shared.unprotect(sealed) == secret);
+    CHECK(user.unprotect(user.protect({})).empty());
+
+    const DpapiProtector wrongEntropy(kMachineScopeFlags, std::string("quarnlebits/dovetail-pin/v8"));
+    const auto [hresult, message] = failureOf([&] { wrongEntropy.unprotect(sealed); });
+    CHECK(hresult != 0);
+    CHECK((static_cast<std::uint32_t>(hresult) & 0xFFFF0000u) == 0x80070000u);
+    CHECK(message == "CryptUnprotectData");
+    CHECK(failureOf([&] { user.unprotect(bytes("not protected")); }).second == "CryptUnprotectData");
+}
+
+int tryLock(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 2;
+    OVERLAPPED whole {};
+    const BOOL got
+        = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole);
+    CloseHandle(file);
+    return got ? 0 : 3;
+}
+
+DWORD runSecondProcess(const std::u16string& lockPath)
+{
+    wchar_t self[MAX_PATH + 1] {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command
+        = L"\"" + std::wstring(self) + L"\" --try-lock \"" + std::wstring(lockPath.begin(), lockPath.end()) + L"\"";
+    STARTUPINFOW startup {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process {};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return 99;
+    DWORD code = 98;
+    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+void crossProcessLock()
+{
+    const std::u16string path = tempFolder() + u"tessevo-wine-settings.lock";
+    {
+        auto held = lockFileExclusively(path);
+        CHECK(runSecondProcess(path) == 3);
+    }
+    CHECK(runSecondProcess(path) == 0);
+}
+
+void atomicReplace()
+{
+    const std::u16string target = tempFolder() + u"tessevo-wine-settings.dat";
+    const std::u16string temporary = target + u".7.tmp";
+    writeFileAtomically(target, temporary, bytes("first"));
+    writeFileAtomically(target, temporary, bytes("second"));
+    CHECK(contentOf(target) == "second");
+    CHECK(GetFileAttributesW(std::wstring(temporary.begin(), temporary.end()).c_str()) == INVALID_FILE_ATTRIBUTES);
+    DeleteFileW(std::wstring(target.begin(), target.end()).c_str());
+    const auto [hresult, message] = failureOf([&] { replaceFile(temporary, target); });
+    CHECK(static_cast<std::uint32_t>(hresult) == 0x80070002u);
+    CHECK(message == "MoveFileEx");
+}
+
+void environment()
+{
+    const auto env = processEnvironment();
+    CHECK(env->pathSeparator() == u'\\');
+    CHECK(env->appSupportDirectory().size() > std::u16string(u"\\Tessevo").size());
+    SetEnvironmentVariableW(L"TESSEVO_WINE_CHECK", L"x\u00e9");
+    CHECK(env->variable(u"TESSEVO_WINE_CHECK") == std::optional<std::u16string>(u"x\u00e9"));
+    CHECK(!env->variable(u"TESSEVO_WINE_MISSING").has_value());
+    CHECK(hresultFromWin32(kErrorNotFound) == static_cast<std::int32_t>(0x80070490u));
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc == 3 && std::wstring(argv[1]) == L"--try-lock")
+        return tryLock(argv[2]);
+    const std::pair<const char*, void (*)()> checks[] = {
+        { "credential layout", credentialLayout },
+        { "data protection", dataProtection },
+        { "cross-process lock", crossProcessLock },
+        { "atomic replace", atomicReplace },
+        { "environment", environment },
+    };
+    for (const auto& [name, run] : checks) {
+        const int before = failures;
+        try {
+            run();
+        } catch (const std::exception& error) {
+            ++failures;
+            std::printf("FAIL %s: unexpected %s\n", name, error.what());
+        }
+        std::printf("%s %s\n", failures == before ? "PASS" : "FAIL", name);
+    }
+    std::printf("%d failure(s)\n", failures);
+    return failures == 0 ? 0 : 1;
+}
