@@ -1,0 +1,41 @@
+#include "platform/biometrics.h"
+
+#include "platform/posix/unsupported_user_verification.h"
+
+using namespace std::chrono_literals;
+
+DeviceBiometrics::DeviceBiometrics(std::shared_ptr<UserVerificationService> service)
+    : m_service(std::move(service))
+{
+}
+
+QCoro::Task<bool> DeviceBiometrics::isSupported()
+{
+    auto service = m_service;
+    try {
+        co_return co_await service->isAvailable();
+    } catch (const UserVerificationError&) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> DeviceBiometrics::authenticate(QString reason)
+{
+    auto service = m_service;
+    try {
+        co_return co_await service->verify(std::move(reason));
+    } catch (const UserVerificationError&) {
+        co_return false;
+    }
+}
+
+std::shared_ptr<Biometrics> createDeviceBiometrics()
+{
+    return std::make_shared<DeviceBiometrics>(std::make_shared<UnsupportedUserVerification>());
+}
+
+bool shouldReauthenticate(
+    std::optional<std::chrono::microseconds> backgroundAt, bool lockEnabled, std::chrono::microseconds now)
+{
+    return lockEnabled && backgroundAt && now - *backgroundAt >= 60s;
+}

@@ -1,0 +1,6 @@
+#include "platform/watch_bridge.h"
+
+QCoro::Task<> WatchBridge::registerBridge()
+{
+    co_return;
+}
