@@ -68,7 +68,11 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
     if (m_closed || !m_manager)
         throw ClientClosed();
 
-    QNetworkReply* reply = m_manager->sendCustomRequest(networkRequest(request), request.method, request.body);
+    // Qt 6.4 never emits requestSent for an empty upload buffer, which would leave the connect
+    // limit running for the whole request: send body-less requests without a buffer.
+    QNetworkReply* reply = request.body.isEmpty()
+        ? m_manager->sendCustomRequest(networkRequest(request), request.method)
+        : m_manager->sendCustomRequest(networkRequest(request), request.method, request.body);
     AbortReason reason = AbortReason::none;
     m_inFlight.insert(reply, &reason);
     auto abortFor = [reply, &reason](AbortReason why) {
@@ -80,6 +84,7 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
     // Qt has no connect time-out: this one stops once the request is on the wire.
     QTimer connectTimer;
     connectTimer.setSingleShot(true);
+    connectTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] { abortFor(AbortReason::connectTimeout); });
     QObject::connect(reply, &QNetworkReply::requestSent, &connectTimer, &QTimer::stop);
     connectTimer.start(m_connectTimeout);
@@ -99,6 +104,8 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
 
     QTimer deadlineTimer;
     deadlineTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5% early; a deadline must not end before its time.
+    deadlineTimer.setTimerType(Qt::PreciseTimer);
     if (request.timeout) {
         QObject::connect(&deadlineTimer, &QTimer::timeout, reply, [&] { abortFor(AbortReason::deadline); });
         deadlineTimer.start(*request.timeout);

@@ -65,6 +65,7 @@ template <typename T> QCoro::Task<T> withTimeout(QCoro::Task<T> task, std::chron
 {
     auto race = std::make_shared<timeout_detail::Race<T>>();
     race->timer.setSingleShot(true);
+    race->timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&race->timer, &QTimer::timeout, [raw = race.get()] {
         raw->expired = true;
         raw->wake();

@@ -207,6 +207,28 @@ private slots:
         expectFailure<TimeoutFailure>(client->send(request));
     }
 
+    // Once the request is on the wire only the request's own deadline may end it, not the connect limit.
+    void connectLimitEndsWithTheSentRequest_data()
+    {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::newRow("never answers") << ScriptedReply::fault(Action::hang);
+        QTest::newRow("stalled mid-body") << ScriptedReply::fault(Action::stallMidBody);
+    }
+    void connectLimitEndsWithTheSentRequest()
+    {
+        QFETCH(ScriptedReply, reply);
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.setHandler([reply](const auto&) { return reply; });
+        auto client = clientFor(server.url(), 200ms, 30s);
+        HttpRequest request = client->apiRequest("GET", client->uri(QStringLiteral("/sites")));
+        request.timeout = 700ms;
+        QElapsedTimer clock;
+        clock.start();
+        expectFailure<TimeoutFailure>(client->send(request));
+        QVERIFY2(clock.elapsed() >= 700, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void closingFailsRequestsInFlightPromptly()
     {
         FakeHttpServer server;

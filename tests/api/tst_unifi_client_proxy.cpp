@@ -206,14 +206,13 @@ private slots:
     void configurationTimesOutAfterTenSeconds()
     {
         server.enqueue(ScriptedReply::fault(Action::stallMidBody));
-        // A connect limit beyond the deadline, so that only the operation's own deadline can end it.
+        // The client's own 10 s connect limit ends once the request is sent: only the deadline may end it.
         auto pin = std::make_shared<CertificatePin>();
-        auto patient = UnifiClient::create(token, server.url(), pin, std::make_shared<QtHttpTransport>(pin, 30s, 30s));
+        auto patient = UnifiClient::create(token, server.url(), pin, std::make_shared<QtHttpTransport>(pin, 10s, 30s));
         QElapsedTimer clock;
         clock.start();
         const UnifiException failure = expectFailure<UnifiException>(patient->proxyConfiguration(), 20000);
-        // A coarse Qt timer may end the deadline up to 5 % early.
-        QVERIFY2(clock.elapsed() >= 9500 && clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 10000 && clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(failure.message(), QStringLiteral("Proxy configuration timed out"));
         QCOMPARE(failure.code(), UnifiErrorCode::unreachable);
         QVERIFY(!failure.statusCode());
