@@ -1,5 +1,7 @@
 #include "state/credential_store.h"
 
+#include "platform/credential_layout.h"
+
 #include "state/secret_json.h"
 #include "state/store_errors.h"
 
@@ -10,8 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr qsizetype kPartSize = static_cast<qsizetype>(platform::kCredentialBlobLimit);
 
 std::u16string toU16(const QString& text)
 {
@@ -62,7 +62,7 @@ std::u16string CredentialStore::headTarget(const QString& key) const
 
 std::u16string CredentialStore::partTarget(const QString& key, qint64 generation, qint64 part) const
 {
-    return toU16(m_prefix + key + u'#' + QString::number(generation) + u'.' + QString::number(part));
+    return platform::layout::partTarget(headTarget(key), generation, part);
 }
 
 std::optional<CredentialStore::Layout> CredentialStore::headLayout(
@@ -103,18 +103,15 @@ void CredentialStore::writeValue(const QString& key, const QString& value)
     if (key.contains(u'#'))
         throw ArgumentError("A key must not contain \"#\"");
     const QByteArray utf8 = value.toUtf8();
-    QList<QByteArray> parts;
-    for (qsizetype offset = 0; offset < utf8.size(); offset += kPartSize)
-        parts.append(utf8.mid(offset, kPartSize));
-    if (parts.isEmpty())
-        parts.append(QByteArray());
+    const auto parts = platform::layout::splitParts(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    const qint64 count = static_cast<qint64>(parts.size());
 
     const auto old = headLayout(key, m_vault->read(headTarget(key)));
     const qint64 generation = old ? old->generation + 1 : 1;
-    for (qsizetype part = 1; part < parts.size(); ++part)
-        m_vault->write(partTarget(key, generation, part), { u"v1", bytesOf(parts[part]) });
-    const QString header = QStringLiteral("v1;%1;%2").arg(generation).arg(parts.size());
-    m_vault->write(headTarget(key), { toU16(header), bytesOf(parts[0]) });
+    for (qint64 part = 1; part < count; ++part)
+        m_vault->write(partTarget(key, generation, part), { platform::layout::kPartHeader, parts[std::size_t(part)] });
+    // This one write switches readers to the new value.
+    m_vault->write(headTarget(key), { platform::layout::headHeader(generation, count), parts[0] });
     if (old) {
         for (qint64 part = 1; part < old->parts; ++part)
             m_vault->remove(partTarget(key, old->generation, part));

@@ -3,6 +3,7 @@
 // code 0 when it got the lock at once, 3 when another process holds it.
 
 #include "platform/atomic_file.h"
+#include "platform/credential_layout.h"
 #include "platform/credential_vault.h"
 #include "platform/data_protector.h"
 #include "platform/environment.h"
@@ -104,6 +105,43 @@ void credentialLayout()
     // mapping of other failures is checked against the stand-in and the fake instead.
 }
 
+// The layout of a 6000-byte value written for the first time under "profiles",
+// then replaced by a one-part value: written and read back through Credential Manager.
+void longValueLayout()
+{
+    auto vault = userCredentialVault();
+    const std::u16string head = u"Tessevo/wine-profiles";
+    const std::string value(6000, 'p');
+    const auto parts = layout::splitParts(value);
+    CHECK(parts.size() == 3 && parts[0].size() == 2560 && parts[1].size() == 2560 && parts[2].size() == 880);
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        vault->write(layout::partTarget(head, 1, std::int64_t(i)), { layout::kPartHeader, parts[i] });
+    vault->write(head, { layout::headHeader(1, 3), parts[0] });
+
+    const auto listed = vault->targets(head);
+    CHECK(listed.size() == 3);
+    CHECK(vault->read(head)->header == u"v1;1;3");
+    CHECK(vault->read(u"Tessevo/wine-profiles#1.1")->header == u"v1");
+    std::string back;
+    for (const auto& target :
+        { head, std::u16string(u"Tessevo/wine-profiles#1.1"), std::u16string(u"Tessevo/wine-profiles#1.2") }) {
+        const auto credential = vault->read(target);
+        CHECK(credential.has_value());
+        if (credential)
+            back.append(credential->blob.begin(), credential->blob.end());
+    }
+    CHECK(back == value);
+
+    // Replacing it: the head names generation 2, then the parts of generation 1 go.
+    vault->write(head, { layout::headHeader(2, 1), layout::splitParts("short")[0] });
+    vault->remove(layout::partTarget(head, 1, 1));
+    vault->remove(layout::partTarget(head, 1, 2));
+    vault->remove(layout::partTarget(head, 1, 3)); // never written: no error
+    CHECK(vault->targets(head) == std::vector<std::u16string> { head });
+    CHECK(vault->read(head)->header == u"v1;2;1");
+    vault->remove(head);
+}
+
 void dataProtection()
 {
     const DpapiProtector user = DpapiProtector::userScope();
@@ -197,6 +235,7 @@ int wmain(int argc, wchar_t** argv)
         return tryLock(argv[2]);
     const std::pair<const char*, void (*)()> checks[] = {
         { "credential layout", credentialLayout },
+        { "long value layout", longValueLayout },
         { "data protection", dataProtection },
         { "cross-process lock", crossProcessLock },
         { "atomic replace", atomicReplace },
