@@ -15,8 +15,12 @@ if(NOT TESSEVO_MINGW_CXX)
 endif()
 
 file(GLOB TESSEVO_WIN_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/platform/win/*.cpp")
-file(GLOB TESSEVO_WIN_HEADERS CONFIGURE_DEPENDS
-    "${PROJECT_SOURCE_DIR}/src/platform/*.h" "${PROJECT_SOURCE_DIR}/src/platform/win/*.h")
+# The Qt-free interfaces the layer implements, and its own headers.
+set(TESSEVO_WIN_INTERFACES atomic_file credential_layout credential_vault data_protector environment file_lock windows_error)
+list(TRANSFORM TESSEVO_WIN_INTERFACES PREPEND "${PROJECT_SOURCE_DIR}/src/platform/")
+list(TRANSFORM TESSEVO_WIN_INTERFACES APPEND ".h")
+file(GLOB TESSEVO_WIN_HEADERS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/platform/win/*.h")
+list(APPEND TESSEVO_WIN_HEADERS ${TESSEVO_WIN_INTERFACES})
 set(TESSEVO_WIN_DRIVER_SOURCE "${PROJECT_SOURCE_DIR}/tests/platform/win/win_layer_driver.cpp")
 set(TESSEVO_WIN_DIR "${CMAKE_BINARY_DIR}/win")
 set(TESSEVO_WIN_DRIVER "${TESSEVO_WIN_DIR}/win_layer_driver.exe")
