@@ -1,9 +1,6 @@
 #include "state/history_paths.h"
 
-QString joinPath(const QString& folder, const QString& name, QChar separator)
-{
-    return folder + separator + name;
-}
+#include "state/shared_directory.h"
 
 QString historyFileName(const std::optional<QString>& userName)
 {
@@ -20,26 +17,29 @@ QString historyFileName(const std::optional<QString>& userName)
     return name + QStringLiteral(".jsonl");
 }
 
-std::optional<QString> environmentValue(const QProcessEnvironment& environment, const QString& name)
+std::optional<QString> windowsHistoryDirectory(const platform::Environment& environment)
 {
-    if (!environment.contains(name))
+    const auto programData = environment.variable(u"ProgramData");
+    if (!programData || programData->empty())
         return std::nullopt;
-    return environment.value(name);
+    const QString product = joinPath(environment, QString::fromStdU16String(*programData), QStringLiteral("Tessevo"));
+    return joinPath(environment, product, QStringLiteral("history"));
 }
 
-std::optional<QString> windowsHistoryDirectory(const QProcessEnvironment& environment, QChar separator)
-{
-    const QString programData = environment.value(QStringLiteral("ProgramData"));
-    if (programData.isEmpty())
-        return std::nullopt;
-    return joinPath(joinPath(programData, QStringLiteral("Tessevo"), separator), QStringLiteral("history"), separator);
-}
-
-QStringList historyFolders(const QProcessEnvironment& environment, const QString& appSupportFolder, QChar separator)
+QStringList historyFolders(const platform::Environment& environment)
 {
     QStringList folders;
-    if (const std::optional<QString> shared = windowsHistoryDirectory(environment, separator))
+    if (const std::optional<QString> shared = windowsHistoryDirectory(environment))
         folders << *shared;
-    folders << joinPath(appSupportFolder, QStringLiteral("history"), separator);
+    folders << joinPath(
+        environment, QString::fromStdU16String(environment.appSupportDirectory()), QStringLiteral("history"));
     return folders;
+}
+
+std::optional<QString> historyUserName(const platform::Environment& environment)
+{
+    const auto user = environment.variable(u"USERNAME");
+    if (!user)
+        return std::nullopt;
+    return QString::fromStdU16String(*user);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/environment.h"
+
 #include <QChar>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -17,20 +18,16 @@ inline constexpr QChar historySeparator =
     u'/';
 #endif
 
-QString joinPath(const QString& folder, const QString& name, QChar separator = historySeparator);
-
 // The user's history file: every character outside A-Z, a-z, 0-9, ".", "_" and "-" becomes
 // "_", then ".jsonl"; no user name gives "history.jsonl".
 QString historyFileName(const std::optional<QString>& userName);
 
 // ProgramData + "Tessevo" + "history"; none when ProgramData is unset or empty.
-std::optional<QString> windowsHistoryDirectory(
-    const QProcessEnvironment& environment, QChar separator = historySeparator);
-
-// The variable's value, or none when it is unset.
-std::optional<QString> environmentValue(const QProcessEnvironment& environment, const QString& name);
+std::optional<QString> windowsHistoryDirectory(const platform::Environment& environment);
 
 // The history folders in order: the shared one under ProgramData when it is set, then the
 // per-user one in the application-support folder.
-QStringList historyFolders(
-    const QProcessEnvironment& environment, const QString& appSupportFolder, QChar separator = historySeparator);
+QStringList historyFolders(const platform::Environment& environment);
+
+// The value of USERNAME, or none when it is unset.
+std::optional<QString> historyUserName(const platform::Environment& environment);

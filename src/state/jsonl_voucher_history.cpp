@@ -8,6 +8,15 @@
 #include <algorithm>
 #include <exception>
 
+namespace {
+
+QString inFolder(const QString& folder, const QString& name)
+{
+    return folder + historySeparator + name;
+}
+
+} // namespace
+
 std::shared_ptr<JsonlVoucherHistory> JsonlVoucherHistory::create(
     std::shared_ptr<HistoryCipher> cipher, FolderSource folders, QString fileName)
 {
@@ -30,7 +39,7 @@ QCoro::Task<QStringList> JsonlVoucherHistory::files()
                 continue;
             for (const QString& name : fs.fileNames(folder)) {
                 if (name.endsWith(QLatin1String(".jsonl")))
-                    found << joinPath(folder, name);
+                    found << inFolder(folder, name);
             }
         } catch (const FileSystemError&) {
             // An unreadable folder hides only its own files.
@@ -95,7 +104,7 @@ QCoro::Task<> JsonlVoucherHistory::append(QList<VoucherHistoryEntry> entries)
     for (const QString& folder : folders) {
         try {
             fs.makeFolder(folder);
-            const QString file = joinPath(folder, self->m_fileName);
+            const QString file = inFolder(folder, self->m_fileName);
             co_await cipher.prepare(file);
             QStringList records;
             for (const VoucherHistoryEntry& entry : entries) {
@@ -135,20 +144,20 @@ QCoro::Task<std::optional<QString>> JsonlVoucherHistory::location()
     auto self = shared_from_this();
     const QStringList folders = co_await self->m_folders();
     for (const QString& folder : folders) {
-        const QString file = joinPath(folder, self->m_fileName);
+        const QString file = inFolder(folder, self->m_fileName);
         if (self->m_cipher->files().isFile(file))
             co_return file;
     }
     if (folders.isEmpty())
         co_return std::nullopt;
-    co_return joinPath(folders.first(), self->m_fileName);
+    co_return inFolder(folders.first(), self->m_fileName);
 }
 
 bool JsonlVoucherHistory::markerIn(const QStringList& folders)
 {
     for (const QString& folder : folders) {
         try {
-            if (m_cipher->files().isFile(joinPath(folder, QLatin1String(markerName))))
+            if (m_cipher->files().isFile(inFolder(folder, QLatin1String(markerName))))
                 return true;
         } catch (const FileSystemError&) {
         }
@@ -175,7 +184,7 @@ QCoro::Task<bool> JsonlVoucherHistory::setEnabled(bool enabled)
             try {
                 fs.makeFolder(folder);
                 const QString stamp = historyTimeText(historyTimeOf(QDateTime::currentDateTimeUtc()));
-                fs.write(joinPath(folder, QLatin1String(markerName)), stamp.toUtf8() + '\n');
+                fs.write(inFolder(folder, QLatin1String(markerName)), stamp.toUtf8() + '\n');
                 co_return true;
             } catch (const FileSystemError&) {
             }
@@ -184,7 +193,7 @@ QCoro::Task<bool> JsonlVoucherHistory::setEnabled(bool enabled)
     }
     for (const QString& folder : folders) {
         try {
-            const QString marker = joinPath(folder, QLatin1String(markerName));
+            const QString marker = inFolder(folder, QLatin1String(markerName));
             if (fs.isFile(marker))
                 fs.remove(marker);
         } catch (const FileSystemError&) {

@@ -3,6 +3,7 @@
 #include "state/history_paths.h"
 #include "state/jsonl_voucher_history.h"
 #include "state/secure_history_protection.h"
+#include "support/fake_environment.h"
 #include "support/fake_key_value_store.h"
 #include "support/run_task.h"
 
@@ -159,18 +160,25 @@ private slots:
 
     void foldersFromTheEnvironment()
     {
-        QProcessEnvironment env;
-        QCOMPARE(windowsHistoryDirectory(env, u'\\'), std::nullopt);
-        QCOMPARE(historyFolders(env, "C:\\Users\\al\\AppData\\Roaming\\Tessevo", u'\\'),
-            QStringList { "C:\\Users\\al\\AppData\\Roaming\\Tessevo\\history" });
-        env.insert("ProgramData", "");
-        QCOMPARE(windowsHistoryDirectory(env, u'\\'), std::nullopt);
-        env.insert("ProgramData", "C:\\ProgramData");
-        QCOMPARE(windowsHistoryDirectory(env, u'\\'), std::optional<QString>("C:\\ProgramData\\Tessevo\\history"));
-        QCOMPARE(historyFolders(env, "C:\\Users\\al\\AppData\\Roaming\\Tessevo", u'\\'),
-            (QStringList { "C:\\ProgramData\\Tessevo\\history", "C:\\Users\\al\\AppData\\Roaming\\Tessevo\\history" }));
-        QCOMPARE(historyFolders(env, "/home/al/.local/share/Tessevo", u'/'),
-            (QStringList { "C:\\ProgramData/Tessevo/history", "/home/al/.local/share/Tessevo/history" }));
+        testsupport::FakeEnvironment env;
+        QCOMPARE(windowsHistoryDirectory(env), std::nullopt);
+        QCOMPARE(historyFolders(env), QStringList { "C:\\Users\\ana\\AppData\\Roaming\\Tessevo\\history" });
+        QCOMPARE(historyUserName(env), std::nullopt);
+        env.variables.insert("ProgramData", "");
+        QCOMPARE(windowsHistoryDirectory(env), std::nullopt);
+        env.variables.insert("ProgramData", "C:\\ProgramData");
+        env.variables.insert("USERNAME", "ana");
+        QCOMPARE(windowsHistoryDirectory(env), std::optional<QString>("C:\\ProgramData\\Tessevo\\history"));
+        QCOMPARE(historyFolders(env),
+            (QStringList {
+                "C:\\ProgramData\\Tessevo\\history", "C:\\Users\\ana\\AppData\\Roaming\\Tessevo\\history" }));
+        QCOMPARE(historyUserName(env), std::optional<QString>("ana"));
+
+        env.separator = u'/';
+        env.appSupport = "/home/ana/.local/share/Tessevo";
+        env.variables.insert("ProgramData", "/srv/data");
+        QCOMPARE(historyFolders(env),
+            (QStringList { "/srv/data/Tessevo/history", "/home/ana/.local/share/Tessevo/history" }));
     }
 
     void firstAppendWritesHeaderThenOneRecordPerEntry()
