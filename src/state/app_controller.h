@@ -1,0 +1,152 @@
+#pragma once
+
+#include "api/unifi_client.h"
+#include "models/profile.h"
+#include "models/profile_share_code.h"
+#include "models/saved_controller.h"
+#include "models/site.h"
+#include "state/app_dependencies.h"
+#include "state/app_error.h"
+#include "state/app_state.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The named arguments of AppController::connect.
+struct ConnectOptions {
+    std::optional<QString> username = {};
+    std::optional<QString> password = {};
+    bool rememberAdminPassword = false;
+    std::optional<QString> pinnedFingerprint = {};
+    std::optional<QString> intoProfileId = {};
+    // Finishing a set-up: the profile receives the controller and its save failing fails the connect.
+    std::optional<Profile> setupProfile = {};
+};
+
+// The one object that performs every operation on the application state and owns the one open
+// controller client. Every operation runs on the UI thread; operations interleave only at their
+// waits, re-read the state after each wait and drop results that went stale meanwhile (the
+// connection epoch, the client, the site, the proxy revision: see the stale* helpers).
+//
+// The operations are split by concern over several sources: app_controller.cpp (construction,
+// disposal, the state path, the small switches, the error mapping), _connect.cpp (the connection
+// lifecycle), _setup.cpp (set-up, profiles, controllers, certificate trust), _proxy.cpp (the proxy
+// configuration refresh), _vouchers.cpp, _wifi.cpp and _settings.cpp.
+class AppController : public QObject, public std::enable_shared_from_this<AppController> {
+    Q_OBJECT
+public:
+    static std::shared_ptr<AppController> create(AppDependencies dependencies);
+    ~AppController() override;
+
+    const AppState& state() const { return m_state; }
+
+    // The registry's disposal step: ends everything, drops every later result.
+    void dispose();
+    bool isDisposed() const { return m_disposed; }
+
+    // ---- Connection lifecycle (app_controller_connect.cpp) ----
+
+    // Never fails: failures become the state's error or certificate warning. Does nothing while
+    // another connect runs.
+    QCoro::Task<void> connect(QString host, QString apiKey, bool viaProxy, QString name,
+        std::optional<QString> id = std::nullopt, ConnectOptions options = {});
+    QCoro::Task<void> connectController(SavedController controller, std::optional<QString> profileId = std::nullopt);
+    QCoro::Task<void> connectProfile(Profile profile);
+    void disconnect();
+
+    void selectSite(Site site);
+    void selectTab(HomeTab tab);
+    void clearError();
+    void clearSaveNotice();
+    void openSettings();
+    void closeSettings();
+    // Never fails; a failure leaves the state as it was.
+    QCoro::Task<void> loadProfiles();
+
+    // ---- Set-up, profiles and controllers (app_controller_setup.cpp) ----
+
+    void showAddController();
+    void startProfileSetup();
+    void cancelSetup();
+    QCoro::Task<void> finishSetup(QString apiKey, QString name, QString host, QString profileName, bool viaProxy);
+    QCoro::Task<void> scan();
+    QCoro::Task<void> deleteProfile(QString id);
+    QCoro::Task<void> renameProfile(QString id, QString name);
+    QCoro::Task<void> deleteController(QString profileId, QString controllerId);
+    QCoro::Task<void> importSharedProfile(ProfileShare share);
+    // Fails with StateError "no controller for <host>" when no saved controller has the host.
+    QCoro::Task<void> trustNewCertificate();
+    void dismissCertificateWarning();
+
+    // ---- Proxy configuration (app_controller_proxy.cpp) ----
+
+    void scheduleProxyRefresh();
+
+    // ---- Vouchers (app_controller_vouchers.cpp) ----
+
+    QCoro::Task<void> loadVouchers();
+
+    // ---- WiFi (app_controller_wifi.cpp) ----
+
+    QCoro::Task<void> loadWifiNetworks();
+
+    // ---- Settings and cloud profiles (app_controller_settings.cpp) ----
+
+    // The installed form of a cloud profile.
+    QCoro::Task<Profile> installCloudProfile(Profile profile, bool remote);
+
+    // ---- Shared routines ----
+
+    // The list with the first profile of the same id replaced in place, else with it appended.
+    static QList<Profile> withProfile(QList<Profile> profiles, const Profile& profile);
+    // The first profile holding a controller with that id.
+    static std::optional<Profile> profileOf(const QList<Profile>& profiles, const QString& controllerId);
+    // The one mapping of a failure to the state's error.
+    static AppError msg(std::exception_ptr failure);
+
+signals:
+    // After every state change; state() is the new value.
+    void stateChanged();
+
+private:
+    explicit AppController(AppDependencies dependencies);
+
+    // The one state path: a copy changed by `change`, stored and announced.
+    template <typename Change> void update(Change&& change)
+    {
+        m_state = m_state.with(std::forward<Change>(change));
+        emit stateChanged();
+    }
+
+    // Awaits the write; any failure (also one thrown before the write's first wait) sets saveFailed.
+    // Never fails; checks neither the epoch nor disposal.
+    QCoro::Task<void> persist(std::function<QCoro::Task<void>()> write);
+
+    // Staleness, one helper per rule. A connect: disposed or the epoch moved on.
+    bool staleConnect(qint64 epoch) const { return m_disposed || m_epoch != epoch; }
+    // An operation on the connection (list, create, revoke, refresh): the above, or another client.
+    bool staleOperation(qint64 epoch, const std::shared_ptr<UnifiClient>& client) const
+    {
+        return staleConnect(epoch) || m_client != client;
+    }
+
+    void cancelRefreshTimer();
+    void closeClient(const std::shared_ptr<UnifiClient>& client);
+    void startSetup(std::optional<Profile> profile);
+    static bool isCloudMember(const Profile& profile);
+
+    AppDependencies m_deps;
+    AppState m_state;
+    std::shared_ptr<UnifiClient> m_client;
+    qint64 m_wifiGeneration = 0;
+    qint64 m_epoch = 0;
+    qint64 m_journalGeneration = 0;
+    std::unique_ptr<PeriodicTimer> m_refreshTimer;
+    std::optional<qint64> m_refreshEpoch;
+    bool m_disposed = false;
+};
