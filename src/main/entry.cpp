@@ -1,9 +1,9 @@
 #include "main/entry.h"
 
 #include "main/main_window.h"
+#include "state/registry.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QCoreApplication>
 
 int tessevo_main(int argc, const char* const* argv)
 {
@@ -15,5 +15,9 @@ int tessevo_main(int argc, const char* const* argv)
     auto* window = new MainWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showCentred();
+
+    // The shared objects live as long as the application object; their entries are created when
+    // the views first read them, and disposed in reverse order when the application ends.
+    new Registry(QCoreApplication::instance());
     return 0;
 }

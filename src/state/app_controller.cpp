@@ -14,7 +14,10 @@ AppController::AppController(AppDependencies dependencies)
 {
 }
 
-AppController::~AppController() { dispose(); }
+AppController::~AppController()
+{
+    dispose();
+}
 
 void AppController::dispose()
 {
@@ -95,7 +98,10 @@ std::optional<Profile> AppController::profileOf(const QList<Profile>& profiles, 
     return std::nullopt;
 }
 
-bool AppController::isCloudMember(const Profile& profile) { return profile.cloud && !profile.cloud->owner; }
+bool AppController::isCloudMember(const Profile& profile)
+{
+    return profile.cloud && !profile.cloud->owner;
+}
 
 AppError AppController::msg(std::exception_ptr failure)
 {

@@ -21,7 +21,8 @@ QList<Site> grantedSites(const ProxyConfiguration& configuration)
         if (grant != QLatin1String("*") && !ids.contains(grant))
             ids.append(grant);
     }
-    if (configuration.profile && configuration.profile->defaultSite && !ids.contains(*configuration.profile->defaultSite))
+    if (configuration.profile && configuration.profile->defaultSite
+        && !ids.contains(*configuration.profile->defaultSite))
         ids.append(*configuration.profile->defaultSite);
     QList<Site> sites;
     for (const QString& id : std::as_const(ids))
@@ -57,8 +58,8 @@ QCoro::Task<void> selectStored(std::shared_ptr<ProfileStore> store, QString prof
 
 } // namespace
 
-QCoro::Task<void> AppController::connect(QString host, QString apiKey, bool viaProxy, QString name,
-    std::optional<QString> id, ConnectOptions options)
+QCoro::Task<void> AppController::connect(
+    QString host, QString apiKey, bool viaProxy, QString name, std::optional<QString> id, ConnectOptions options)
 {
     auto self = shared_from_this();
     if (m_state.connecting)
@@ -137,7 +138,8 @@ QCoro::Task<void> AppController::connect(QString host, QString apiKey, bool viaP
         controller.name = trimmedName.isEmpty() ? host : trimmedName;
         controller.host = host;
         controller.apiKey = apiKey;
-        controller.username = nonEmpty(options.username ? std::optional<QString>(options.username->trimmed()) : std::nullopt);
+        controller.username
+            = nonEmpty(options.username ? std::optional<QString>(options.username->trimmed()) : std::nullopt);
         controller.password = nonEmpty(options.password);
         controller.rememberAdminPassword = options.rememberAdminPassword;
         // The pin records a fingerprint only for a certificate the system does not trust.
@@ -165,7 +167,9 @@ QCoro::Task<void> AppController::connect(QString host, QString apiKey, bool viaP
             // Finishing a set-up: a profile that could not be saved is a failed connect.
             co_await saveAndSelect(m_deps.profileStore, saved);
         } else {
-            co_await persist([store = m_deps.profileStore, saved] { return saveAndSelect(store, saved); });
+            std::function<QCoro::Task<void>()> write
+                = [store = m_deps.profileStore, saved] { return saveAndSelect(store, saved); };
+            co_await persist(std::move(write));
         }
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
@@ -237,12 +241,14 @@ QCoro::Task<void> AppController::connect(QString host, QString apiKey, bool viaP
 QCoro::Task<void> AppController::connectController(SavedController controller, std::optional<QString> profileId)
 {
     auto self = shared_from_this();
-    co_await connect(controller.host, controller.apiKey, controller.viaProxy, controller.name, controller.id,
-        { .username = controller.username,
-            .password = controller.password,
-            .rememberAdminPassword = controller.rememberAdminPassword,
-            .pinnedFingerprint = controller.certFingerprint,
-            .intoProfileId = profileId });
+    ConnectOptions options;
+    options.username = controller.username;
+    options.password = controller.password;
+    options.rememberAdminPassword = controller.rememberAdminPassword;
+    options.pinnedFingerprint = controller.certFingerprint;
+    options.intoProfileId = profileId;
+    co_await connect(
+        controller.host, controller.apiKey, controller.viaProxy, controller.name, controller.id, std::move(options));
 }
 
 QCoro::Task<void> AppController::connectProfile(Profile profile)
@@ -286,7 +292,9 @@ QCoro::Task<void> AppController::connectProfile(Profile profile)
         co_await connectController(*active, profile.id);
         co_return;
     }
-    co_await persist([store = m_deps.profileStore, id = profile.id] { return selectStored(store, id); });
+    std::function<QCoro::Task<void>()> write
+        = [store = m_deps.profileStore, id = profile.id] { return selectStored(store, id); };
+    co_await persist(std::move(write));
     disconnect();
     update([&](AppState& s) {
         s.selectedProfileId = profile.id;

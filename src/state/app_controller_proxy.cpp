@@ -4,4 +4,7 @@
 
 // Filled by the proxy refresh: a 30 s periodic refresh while a configuration and a client exist.
 // Until then connects arm nothing.
-void AppController::scheduleProxyRefresh() { cancelRefreshTimer(); }
+void AppController::scheduleProxyRefresh()
+{
+    cancelRefreshTimer();
+}

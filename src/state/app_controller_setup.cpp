@@ -17,7 +17,10 @@ QCoro::Task<void> saveAndSelect(std::shared_ptr<ProfileStore> store, Profile pro
     co_await store->setSelectedId(profile.id);
 }
 
-QCoro::Task<void> save(std::shared_ptr<ProfileStore> store, Profile profile) { co_await store->upsert(profile); }
+QCoro::Task<void> save(std::shared_ptr<ProfileStore> store, Profile profile)
+{
+    co_await store->upsert(profile);
+}
 
 QCoro::Task<void> addSharedWifi(std::shared_ptr<WifiPasswordStore> store, QList<std::pair<QString, SharedWifi>> entries)
 {
@@ -36,9 +39,15 @@ std::optional<Profile> profileWithId(const QList<Profile>& profiles, const QStri
 
 } // namespace
 
-void AppController::showAddController() { startSetup(m_state.selectedProfile()); }
+void AppController::showAddController()
+{
+    startSetup(m_state.selectedProfile());
+}
 
-void AppController::startProfileSetup() { startSetup(std::nullopt); }
+void AppController::startProfileSetup()
+{
+    startSetup(std::nullopt);
+}
 
 void AppController::startSetup(std::optional<Profile> profile)
 {
@@ -102,7 +111,9 @@ QCoro::Task<void> AppController::finishSetup(
             break;
         }
     }
-    co_await connect(host, apiKey, viaProxy, name, id, { .setupProfile = target });
+    ConnectOptions options;
+    options.setupProfile = target;
+    co_await connect(host, apiKey, viaProxy, name, id, std::move(options));
 }
 
 QCoro::Task<void> AppController::scan()
@@ -135,7 +146,8 @@ QCoro::Task<void> AppController::scan()
 QCoro::Task<void> AppController::deleteProfile(QString id)
 {
     auto self = shared_from_this();
-    co_await persist([store = m_deps.profileStore, id] { return store->remove(id); });
+    std::function<QCoro::Task<void>()> write = [store = m_deps.profileStore, id] { return store->remove(id); };
+    co_await persist(std::move(write));
     update([&](AppState& s) {
         s.profiles.removeIf([&](const Profile& profile) { return profile.id == id; });
         if (s.selectedProfileId == id)
@@ -150,7 +162,8 @@ QCoro::Task<void> AppController::renameProfile(QString id, QString name)
     if (!profile || isCloudMember(*profile))
         co_return;
     const Profile renamed = profile->copyWith({ .name = name.trimmed() });
-    co_await persist([store = m_deps.profileStore, renamed] { return save(store, renamed); });
+    std::function<QCoro::Task<void>()> write = [store = m_deps.profileStore, renamed] { return save(store, renamed); };
+    co_await persist(std::move(write));
     update([&](AppState& s) { s.profiles = withProfile(s.profiles, renamed); });
 }
 
@@ -161,7 +174,8 @@ QCoro::Task<void> AppController::deleteController(QString profileId, QString con
     if (!profile || isCloudMember(*profile))
         co_return;
     const Profile changed = profile->withoutController(controllerId);
-    co_await persist([store = m_deps.profileStore, changed] { return save(store, changed); });
+    std::function<QCoro::Task<void>()> write = [store = m_deps.profileStore, changed] { return save(store, changed); };
+    co_await persist(std::move(write));
     update([&](AppState& s) { s.profiles = withProfile(s.profiles, changed); });
 }
 
@@ -194,12 +208,16 @@ QCoro::Task<void> AppController::importSharedProfile(ProfileShare share)
     }
     profile = profile.copyWith({ .activeControllerId = controllerIdFor(controllers.first().host) });
 
-    co_await persist([store = m_deps.profileStore, profile] { return saveAndSelect(store, profile); });
+    std::function<QCoro::Task<void>()> write
+        = [store = m_deps.profileStore, profile] { return saveAndSelect(store, profile); };
+    co_await persist(std::move(write));
     update([&](AppState& s) {
         s.profiles = withProfile(s.profiles, profile);
         s.selectedProfileId = profile.id;
     });
-    co_await persist([store = m_deps.wifiPasswordStore, wifi] { return addSharedWifi(store, wifi); });
+    std::function<QCoro::Task<void>()> addWifi
+        = [store = m_deps.wifiPasswordStore, wifi] { return addSharedWifi(store, wifi); };
+    co_await persist(std::move(addWifi));
     if (const std::optional<SavedController> active = profile.activeController())
         co_await connectController(*active, profile.id);
 }
@@ -238,7 +256,8 @@ QCoro::Task<void> AppController::trustNewCertificate()
         co_return;
     const SavedController trusted = controller->copyWith(warning->presentedFingerprint);
     const Profile changed = profile->withController(trusted);
-    co_await persist([store = m_deps.profileStore, changed] { return save(store, changed); });
+    std::function<QCoro::Task<void>()> write = [store = m_deps.profileStore, changed] { return save(store, changed); };
+    co_await persist(std::move(write));
     update([&](AppState& s) {
         s.certificateWarning = nullptr;
         s.profiles = withProfile(s.profiles, changed);

@@ -12,7 +12,8 @@ public:
 };
 
 // Starts a timer that calls `tick` every `period` until cancelled. Tests give one they tick by hand.
-using TimerFactory = std::function<std::unique_ptr<PeriodicTimer>(std::chrono::milliseconds period, std::function<void()> tick)>;
+using TimerFactory
+    = std::function<std::unique_ptr<PeriodicTimer>(std::chrono::milliseconds period, std::function<void()> tick)>;
 
 // QTimer on the calling thread.
 TimerFactory qtTimerFactory();

@@ -1,0 +1,95 @@
+#include "state/app_providers.h"
+
+#include "cloud/cloud_vault.h"
+#include "cloud/sqlite_key_value_store.h"
+#include "state/app_controller.h"
+#include "state/app_lifecycle.h"
+#include "state/app_secure_store.h"
+#include "state/app_unlocked.h"
+#include "state/language_controller.h"
+#include "state/reachability_registry.h"
+#include "state/secure_profile_store.h"
+#include "state/secure_settings_store.h"
+#include "state/secure_wifi_password_store.h"
+
+#include <QSet>
+
+namespace {
+
+QSet<ReachabilityTarget> savedTargets(const AppState& state)
+{
+    QSet<ReachabilityTarget> targets;
+    for (const SavedController& controller : state.allControllers())
+        targets.insert(ReachabilityTarget { controller.host, controller.apiKey, controller.certFingerprint });
+    return targets;
+}
+
+} // namespace
+
+const RegistryEntry<ClientFactory> clientFactoryProvider(
+    "clientFactoryProvider", [](Registry&) { return std::make_shared<ClientFactory>(defaultClientFactory()); });
+
+const RegistryEntry<DiscoverFn> discoverFnProvider(
+    "discoverFnProvider", [](Registry&) { return std::make_shared<DiscoverFn>(defaultDiscoverFn()); });
+
+const RegistryEntry<AppLifecycle> appLifecycleProvider(
+    "appLifecycleProvider", [](Registry&) { return std::make_shared<AppLifecycle>(); });
+
+const RegistryEntry<AppUnlocked> appUnlockedProvider(
+    "appUnlockedProvider", [](Registry&) { return std::make_shared<AppUnlocked>(); });
+
+const RegistryEntry<SettingsStore> settingsStoreProvider(
+    "settingsStoreProvider", [](Registry&) -> std::shared_ptr<SettingsStore> {
+        return std::make_shared<SecureSettingsStore>(appSecureStore());
+    });
+
+const RegistryEntry<ProfileStore> profileStoreProvider("profileStoreProvider",
+    [](Registry&) -> std::shared_ptr<ProfileStore> { return std::make_shared<SecureProfileStore>(appSecureStore()); });
+
+const RegistryEntry<WifiPasswordStore> wifiPasswordStoreProvider(
+    "wifiPasswordStoreProvider", [](Registry&) -> std::shared_ptr<WifiPasswordStore> {
+        return std::make_shared<SecureWifiPasswordStore>(appSecureStore());
+    });
+
+const RegistryEntry<CloudVault> cloudVaultProvider("cloudVaultProvider", [](Registry&) -> std::shared_ptr<CloudVault> {
+    // No file or network work here: the SQLite store asks for its path on its first operation.
+    std::shared_ptr<WindowsAppStore> windowsStore = windowsAppStore();
+    SqliteCloudStore::PathSource path = windowsStore
+        ? SqliteCloudStore::PathSource([windowsStore] { return windowsStore->cloudDatabasePath(); })
+        : SqliteCloudStore::defaultPath();
+    return std::make_shared<DisabledCloudVault>(appSecureStore(), std::make_shared<SqliteCloudStore>(path));
+});
+
+const RegistryEntry<LanguageController> languageProvider("languageProvider", [](Registry& registry) {
+    std::shared_ptr<SettingsStore> settings = registry.read(settingsStoreProvider);
+    return LanguageController::create({
+        [settings] { return settings->getLanguage(); },
+        [settings](std::optional<QString> code) { return settings->setLanguage(std::move(code)); },
+    });
+});
+
+const RegistryEntry<AppController> appControllerProvider("appControllerProvider", [](Registry& registry) {
+    AppDependencies dependencies;
+    dependencies.clientFactory = *registry.read(clientFactoryProvider);
+    dependencies.discover = *registry.read(discoverFnProvider);
+    dependencies.profileStore = registry.read(profileStoreProvider);
+    dependencies.wifiPasswordStore = registry.read(wifiPasswordStoreProvider);
+    dependencies.cloudVault = registry.read(cloudVaultProvider);
+    dependencies.lifecycle = registry.read(appLifecycleProvider);
+    auto controller = AppController::create(std::move(dependencies));
+    registry.onDispose([controller] { controller->dispose(); });
+    return controller;
+});
+
+const RegistryEntry<ReachabilityRegistry> reachabilityProvider("reachabilityProvider", [](Registry& registry) {
+    auto controller = registry.read(appControllerProvider);
+    auto probes = std::make_shared<ReachabilityRegistry>(
+        *registry.read(clientFactoryProvider), registry.read(appLifecycleProvider).get());
+    probes->setSavedTargets(savedTargets(controller->state()));
+    QObject::connect(controller.get(), &AppController::stateChanged, probes.get(),
+        [probes = probes.get(), controller = controller.get()] {
+            probes->setSavedTargets(savedTargets(controller->state()));
+        });
+    registry.onDispose([probes] { probes->dispose(); });
+    return probes;
+});
