@@ -230,30 +230,30 @@ QCoro::Task<void> AppController::trustNewCertificate()
         co_return;
 
     // The warning came from a connect that used the saved pin, so the controller with the same
-    // host and that pin is the one; the same host may be saved in several profiles.
-    const QList<SavedController> controllers = m_state.allControllers();
+    // host and that pin is the one, in the profile that holds it: the same host (and so the same
+    // controller id) may be saved in several profiles. Without such a pin: the first of that host.
     std::optional<SavedController> controller;
-    for (const SavedController& candidate : controllers) {
-        if (normalizeRoot(candidate.host).host() == warning->host
-            && candidate.certFingerprint.value_or(QString()) == warning->expectedFingerprint) {
-            controller = candidate;
-            break;
-        }
-    }
-    if (!controller) {
-        for (const SavedController& candidate : controllers) {
-            if (normalizeRoot(candidate.host).host() == warning->host) {
+    std::optional<Profile> profile;
+    for (const bool byPin : { true, false }) {
+        for (const Profile& candidateProfile : std::as_const(m_state.profiles)) {
+            for (const SavedController& candidate : candidateProfile.controllers) {
+                if (normalizeRoot(candidate.host).host() != warning->host)
+                    continue;
+                if (byPin && candidate.certFingerprint.value_or(QString()) != warning->expectedFingerprint)
+                    continue;
                 controller = candidate;
+                profile = candidateProfile;
                 break;
             }
+            if (controller)
+                break;
         }
+        if (controller)
+            break;
     }
     if (!controller)
         throw StateError(QStringLiteral("no controller for ") + warning->host);
 
-    const std::optional<Profile> profile = profileOf(m_state.profiles, controller->id);
-    if (!profile)
-        co_return;
     const SavedController trusted = controller->copyWith(warning->presentedFingerprint);
     const Profile changed = profile->withController(trusted);
     std::function<QCoro::Task<void>()> write = [store = m_deps.profileStore, changed] { return save(store, changed); };
