@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Writes the bytes to temporaryPath (created or truncated), flushes them to disk
+// Writes the bytes to temporaryPath (any file or link already there is deleted and the file is
+// created exclusively, so nothing planted under that name is written through), flushes them to disk
 // and renames the file over target. Failures raise WindowsError; a failure after
 // the temporary file was written leaves it behind and the target unchanged.
 void writeFileAtomically(

@@ -27,8 +27,12 @@ void writeFileAtomically(
     const std::u16string& target, const std::u16string& temporaryPath, const std::vector<std::uint8_t>& bytes)
 {
     const std::string temporary = posix::utf8Path(temporaryPath);
+    // The folder may be one that every local user can modify: a stale file or a link planted under
+    // the temporary name is removed, and the file is created anew, never followed or reused.
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT)
+        posix::throwErrno(errno, "DeleteFile", true);
     // Owner-only: the files replaced this way hold protected secrets.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         posix::throwErrno(errno, "CreateFile", true);
     std::size_t written = 0;
