@@ -1,8 +1,8 @@
 #include "state/app_secure_store.h"
 
 #include "state/shared_directory.h"
-#include "state/store_errors.h"
-#include "state/unshared_store.h"
+#include "state/shared_file_store.h"
+#include "state/users_modify_grant.h"
 
 namespace {
 
@@ -25,12 +25,15 @@ std::shared_ptr<WindowsAppStore> buildWindowsAppStore(std::shared_ptr<const plat
         return [](QString path) -> QCoro::Task<QString> { co_return path; }(
                                     appSupportFile(*environment, QStringLiteral("cloud.sqlite3")));
     };
-    // Opening the shared folder to all users comes with the shared settings file.
-    auto grantUsersModify = [](QString folder) -> QCoro::Task<> {
-        return [](QString folder) -> QCoro::Task<> {
-            throw FileSystemError(QStringLiteral("Could not share ") + folder, folder);
-            co_return;
-        }(std::move(folder));
+    auto grantUsersModify = [environment](QString folder) -> QCoro::Task<> {
+#ifdef Q_OS_WIN
+        return ::grantUsersModify(std::move(folder), icaclsPath(*environment), systemProgramRunner());
+#else
+        // The Linux stand-in keeps the machine-wide root among this user's own folders (see the
+        // environment), so there is no access list to widen.
+        Q_UNUSED(environment);
+        return [](QString) -> QCoro::Task<> { co_return; }(std::move(folder));
+#endif
     };
     auto credentials = std::make_shared<CredentialStore>(QString::fromLatin1(kCredentialTargetPrefix), std::move(vault),
         std::make_shared<const platform::DpapiProtector>(platform::DpapiProtector::userScope()), std::move(legacyFile));
@@ -44,7 +47,8 @@ std::shared_ptr<WindowsAppStore> windowsAppStore()
     static const std::shared_ptr<WindowsAppStore> store = [] {
         auto environment = platform::processEnvironment();
         auto shared
-            = std::make_shared<UnsharedStore>(sharedDirectory(*environment), QChar(environment->pathSeparator()));
+            = std::make_shared<SharedFileStore>(sharedDirectory(*environment), QChar(environment->pathSeparator()),
+                std::make_shared<const platform::DpapiProtector>(platform::DpapiProtector::machineScope()));
         return buildWindowsAppStore(environment, platform::userCredentialVault(), std::move(shared));
     }();
     return store;

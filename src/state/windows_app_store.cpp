@@ -1,5 +1,9 @@
 #include "state/windows_app_store.h"
 
+#include "state/database_copy.h"
+
+#include <QFileInfo>
+
 WindowsAppStore::WindowsAppStore(std::shared_ptr<CredentialStore> credentials,
     std::shared_ptr<CachingKeyValueStore> cache, std::shared_ptr<SharedStore> shared, PathSource userDatabasePath,
     FolderStep grantUsersModify, QChar separator)
@@ -10,6 +14,7 @@ WindowsAppStore::WindowsAppStore(std::shared_ptr<CredentialStore> credentials,
     , m_grantUsersModify(std::move(grantUsersModify))
     , m_separator(separator)
 {
+    m_shared->useWhenMissing(m_cache);
 }
 
 KeyValueStore& WindowsAppStore::current() const
@@ -47,4 +52,44 @@ QCoro::Task<QString> WindowsAppStore::cloudDatabasePath() const
         return [](QString path) -> QCoro::Task<QString> { co_return path; }(
                                     m_shared->folder() + m_separator + QStringLiteral("cloud.sqlite3"));
     return m_userDatabasePath();
+}
+
+QCoro::Task<> WindowsAppStore::enableShared()
+{
+    auto credentials = m_credentials;
+    auto shared = m_shared;
+    auto userDatabasePath = m_userDatabasePath;
+    auto grant = m_grantUsersModify;
+    const QString sharedDatabase = shared->folder() + m_separator + QStringLiteral("cloud.sqlite3");
+    if (shared->exists())
+        co_return;
+    const auto session = co_await shared->lock();
+    if (session->exists())
+        co_return;
+    co_await grant(shared->folder());
+    const CredentialStore::Entries values = co_await credentials->readAll();
+    const QString userDatabase = co_await userDatabasePath();
+    // A database copied by an earlier, failed attempt is used as it is.
+    if (!QFileInfo::exists(sharedDatabase) && QFileInfo::exists(userDatabase))
+        copyDatabase(userDatabase, sharedDatabase);
+    session->writeAll(values);
+}
+
+QCoro::Task<> WindowsAppStore::disableShared()
+{
+    auto cache = m_cache;
+    auto shared = m_shared;
+    auto userDatabasePath = m_userDatabasePath;
+    const QString sharedDatabase = shared->folder() + m_separator + QStringLiteral("cloud.sqlite3");
+    if (!shared->exists())
+        co_return;
+    const auto session = co_await shared->lock();
+    if (!session->exists())
+        co_return;
+    const SharedStore::Entries values = session->readAll();
+    for (const auto& [key, value] : values)
+        co_await cache->write(key, value);
+    if (QFileInfo::exists(sharedDatabase))
+        copyDatabase(sharedDatabase, co_await userDatabasePath());
+    session->removeFile();
 }

@@ -32,6 +32,16 @@ public:
     // Where the cloud database lives now: beside the shared file, or the user's own.
     QCoro::Task<QString> cloudDatabasePath() const;
 
+    // Switches sharing on: opens the shared folder to all users, copies the user's credentials
+    // (read directly, not through the cache) and, when the shared folder has none yet, the user's
+    // cloud database into the shared file. The whole switch holds the shared lock, so no other
+    // process works on the file halfway through. A failure leaves sharing off.
+    QCoro::Task<> enableShared();
+    // Switches sharing off: writes every shared value through the cache into this user's
+    // Credential Manager, copies the shared cloud database back and deletes the shared file, all
+    // under the shared lock. A failure leaves sharing on.
+    QCoro::Task<> disableShared();
+
     // The parts, for switching sharing on and off.
     const std::shared_ptr<CredentialStore>& credentials() const { return m_credentials; }
     const std::shared_ptr<CachingKeyValueStore>& cache() const { return m_cache; }

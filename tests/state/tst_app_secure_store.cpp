@@ -38,6 +38,8 @@ public:
     QCoro::Task<Entries> readAll() override { co_return Entries {}; }
     QCoro::Task<> writeAll(Entries) override { co_return; }
     QCoro::Task<> removeFile() override { co_return; }
+    QCoro::Task<std::shared_ptr<Session>> lock() override { co_return std::shared_ptr<Session>(); }
+    void useWhenMissing(std::shared_ptr<KeyValueStore>) override { }
 
     bool on = false;
     testsupport::FakeKeyValueStore values;
