@@ -18,8 +18,12 @@ void writeFileAtomically(
     const std::u16string& target, const std::u16string& temporaryPath, const std::vector<std::uint8_t>& bytes)
 {
     const std::wstring temporary = win::wide(temporaryPath);
-    HANDLE file
-        = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The folder may be one that every local user can modify: a stale file or a link planted under
+    // the temporary name is removed (DeleteFile removes a link itself), and the file is created
+    // anew, never opened through whatever stands there.
+    if (!DeleteFileW(temporary.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+        fail("DeleteFile");
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         fail("CreateFile");
     std::size_t written = 0;

@@ -26,8 +26,10 @@ private:
 std::unique_ptr<FileLock> lockFileExclusively(const std::u16string& path)
 {
     const std::wstring name = win::wide(path);
-    HANDLE file = CreateFileW(name.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // LockFileEx needs a handle with GENERIC_READ or GENERIC_WRITE (Wine does not check this);
+    // nothing is ever written through it.
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw WindowsError(hresultFromWin32(static_cast<std::int64_t>(GetLastError())), "CreateFile");
     OVERLAPPED whole {};

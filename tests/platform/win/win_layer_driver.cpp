@@ -206,6 +206,8 @@ void atomicReplace()
 {
     const std::u16string target = tempFolder() + u"tessevo-wine-settings.dat";
     const std::u16string temporary = target + u".7.tmp";
+    // A stale temporary file left by an earlier save is replaced, not written through.
+    writeFileAtomically(temporary, temporary + u".x", bytes("stale"));
     writeFileAtomically(target, temporary, bytes("first"));
     writeFileAtomically(target, temporary, bytes("second"));
     CHECK(contentOf(target) == "second");
