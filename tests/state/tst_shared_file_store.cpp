@@ -237,7 +237,7 @@ private slots:
     {
         Fixture f;
         runTask(f.store->writeAll({ { "counter", "0" } }));
-        constexpr int times = 40;
+        constexpr int times = 300;
         QProcess other;
         other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         other.start(QStringLiteral(SHARED_FILE_COUNTER), { f.folder, QString::number(times) });
