@@ -222,7 +222,7 @@ private slots:
         runTask(f.store->setNetworkHidden("X", "B", true));
         runTask(f.store->setNetworkHidden("X", "A", true));
         QCOMPARE(f.kv->values.value("wifi_hidden_WA=="), QString(R"(["A","B"])"));
-        // U+FF21 sorts before U+1F600 by UTF-16 code units (0xFF21 > 0xD83D), unlike by code points.
+        // U+1F600 sorts before U+FF21 by UTF-16 code units (0xD83D < 0xFF21), unlike by code points.
         const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80");
         const QString fullwidth = QString::fromUtf8("\xef\xbc\xa1");
         runTask(f.store->setNetworkOpen("X", fullwidth, true));
