@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using testsupport::FakeCredentialVault;
 using platform::WindowsError;
+using testsupport::FakeCredentialVault;
 using testsupport::runTask;
 
 namespace {
