@@ -1,0 +1,153 @@
+#include "cloud/cloud_crypto.h"
+#include "state/history_machine_key.h"
+#include "support/fake_environment.h"
+#include "support/run_task.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using testsupport::runTask;
+
+namespace {
+
+KeyHelperCommand fake(QStringList arguments)
+{
+    return { QStringLiteral(TESSEVO_FAKE_KEY_HELPER), std::move(arguments) };
+}
+
+QStringList linesOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class HistoryMachineKeyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        qputenv("ProgramData", m_root.filePath("programdata").toUtf8());
+    }
+
+    void powerShellCommand()
+    {
+        testsupport::FakeEnvironment env;
+        KeyHelperCommand command = HistoryMachineKey::powerShellCommand(env);
+        QCOMPARE(command.program, QString("C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe"));
+        QCOMPARE(command.arguments.mid(0, 4), (QStringList { "-NoLogo", "-NoProfile", "-NonInteractive", "-Command" }));
+        QCOMPARE(command.arguments.size(), 5);
+        QCOMPARE(command.arguments[4], HistoryMachineKey::script());
+
+        env.variables.insert("SystemRoot", "D:\\Win");
+        command = HistoryMachineKey::powerShellCommand(env);
+        QCOMPARE(command.program, QString("D:\\Win\\System32\\WindowsPowerShell\\v1.0\\powershell.exe"));
+
+        const QString script = HistoryMachineKey::script();
+        QVERIFY(!script.contains(u'"'));
+        QVERIFY(script.contains("'quarnlebits/amber-lattice/v7'"));
+        QVERIFY(script.contains("LocalMachine"));
+        QVERIFY(script.contains("CreateNew"));
+        QVERIFY(script.contains("-lt 50"));
+        QVERIFY(script.contains("Start-Sleep -Milliseconds 100"));
+    }
+
+    void limitsAndPaths()
+    {
+        QCOMPARE(HistoryMachineKey::defaultTimeout, std::chrono::milliseconds(10000));
+        auto key = HistoryMachineKey::create("C:\\ProgramData\\Tessevo\\history", fake({}), u'\\');
+        QCOMPARE(key->keyFilePath(), QString("C:\\ProgramData\\Tessevo\\history\\history.key.dpapi"));
+    }
+
+    void helperGivesTheSameKeyToEveryProcess()
+    {
+        const QString folder = m_root.filePath("shared/history");
+        const KeyHelperCommand helper { QStringLiteral(TESSEVO_HISTORY_KEY_HELPER), {} };
+        const QString first = runTask(HistoryMachineKey::create(folder, helper, u'/')->load());
+        QCOMPARE(first.size(), 43);
+        QCOMPARE(CloudCrypto::decode(first).size(), 32);
+        QVERIFY(QFile::exists(folder + "/history.key.dpapi"));
+        // Another process, one more object here: the key is read, not made again.
+        QCOMPARE(runTask(HistoryMachineKey::create(folder, helper, u'/')->load()), first);
+    }
+
+    void requestCarriesThePathAndLoadsAreShared()
+    {
+        const QString record = m_root.filePath("requests.txt");
+        auto key = HistoryMachineKey::create("/data/Tessevo/history", fake({ "record", record }), u'/');
+        auto a = key->load();
+        auto b = key->load();
+        const QString expected = CloudCrypto::encode(QByteArray::fromHex("000102030405060708090a0b0c0d0e0f"
+                                                                         "101112131415161718191a1b1c1d1e1f"));
+        QCOMPARE(runTask(std::move(a)), expected);
+        QCOMPARE(runTask(std::move(b)), expected);
+        QCOMPARE(runTask(key->load()), expected);
+        QCOMPARE(linesOf(record), QStringList { R"({"path":"/data/Tessevo/history/history.key.dpapi"})" });
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("exit 1") << QStringList { "fail" } << "History machine key unavailable";
+        QTest::newRow("not base64") << QStringList { "print", "not*base64" } << "Invalid history key";
+        QTest::newRow("16 bytes") << QStringList { "print", "AAECAwQFBgcICQoLDA0ODw==" } << "Invalid history key";
+        QTest::newRow("33 bytes") << QStringList { "print", QString(QByteArray(33, 'k').toBase64()) }
+                                  << "Invalid history key";
+        QTest::newRow("base64url alphabet")
+            << QStringList { "print", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh-_" } << "Invalid history key";
+        QTest::newRow("nothing") << QStringList { "print", "" } << "Invalid history key";
+    }
+    void failures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        auto key = HistoryMachineKey::create(m_root.filePath("f"), fake(arguments), u'/');
+        try {
+            runTask(key->load());
+            QFAIL("the load succeeded");
+        } catch (const StoreError& error) {
+            QCOMPARE(error.message(), message);
+        }
+    }
+
+    void trimmedOutputIsAccepted()
+    {
+        auto key = HistoryMachineKey::create(
+            m_root.filePath("f"), fake({ "print", "\r\n AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=\n" }), u'/');
+        QCOMPARE(runTask(key->load()).size(), 43);
+    }
+
+    void failureIsForgottenAndTheNextLoadRunsAgain()
+    {
+        auto key = HistoryMachineKey::create(m_root.filePath("f"), fake({ "fail" }), u'/');
+        QVERIFY_THROWS_EXCEPTION(FileSystemError, runTask(key->load()));
+        QVERIFY_THROWS_EXCEPTION(FileSystemError, runTask(key->load()));
+
+        auto missing
+            = HistoryMachineKey::create(m_root.filePath("f"), { m_root.filePath("no-such-program"), {} }, u'/');
+        QVERIFY_THROWS_EXCEPTION(FileSystemError, runTask(missing->load()));
+    }
+
+    void helperThatDoesNotEndIsKilled()
+    {
+        auto key = HistoryMachineKey::create(m_root.filePath("f"), fake({ "hang" }), u'/', 300ms);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(HistoryKeyTimeoutError, runTask(key->load()));
+        QVERIFY(clock.elapsed() < 5000);
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+QTEST_GUILESS_MAIN(HistoryMachineKeyTest)
+#include "tst_history_machine_key.moc"
