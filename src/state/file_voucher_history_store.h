@@ -1,14 +1,28 @@
 #pragma once
 
+#include "platform/environment.h"
 #include "state/jsonl_voucher_history.h"
+#include "state/key_value_store.h"
+#include "state/registry.h"
 #include "state/voucher_history_store.h"
 
 #include <memory>
+
+struct KeyHelperCommand;
+// The helper that reads or creates the machine key, chosen for the environment.
+using KeyHelperCommandSource = std::function<KeyHelperCommand(const platform::Environment&)>;
 
 // The history store of the application: the files of the history folders.
 class FileVoucherHistoryStore : public VoucherHistoryStore {
 public:
     explicit FileVoucherHistoryStore(std::shared_ptr<JsonlVoucherHistory> history);
+
+    // The application's history: the folders, the user's file name and the key source of this
+    // computer. The environment is read once; the application-support folder is asked for at
+    // every operation. With ProgramData set, the key is the machine key and nothing else.
+    static std::shared_ptr<FileVoucherHistoryStore> platform();
+    static std::shared_ptr<FileVoucherHistoryStore> platform(std::shared_ptr<KeyValueStore> secureStore,
+        std::shared_ptr<const platform::Environment> environment, KeyHelperCommandSource keyHelper);
 
     QCoro::Task<QList<VoucherHistoryEntry>> load() override;
     QCoro::Task<> append(QList<VoucherHistoryEntry> entries) override;
@@ -20,3 +34,6 @@ public:
 private:
     std::shared_ptr<JsonlVoucherHistory> m_history;
 };
+
+// The history store of the application, created once for the registry's lifetime.
+extern const RegistryEntry<VoucherHistoryStore> voucherHistoryStoreProvider;

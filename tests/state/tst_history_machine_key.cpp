@@ -1,6 +1,9 @@
 #include "cloud/cloud_crypto.h"
+#include "state/file_voucher_history_store.h"
 #include "state/history_machine_key.h"
+#include "state/secure_history_protection.h"
 #include "support/fake_environment.h"
+#include "support/fake_key_value_store.h"
 #include "support/run_task.h"
 
 #include <QElapsedTimer>
@@ -143,6 +146,40 @@ private slots:
         clock.start();
         QVERIFY_THROWS_EXCEPTION(HistoryKeyTimeoutError, runTask(key->load()));
         QVERIFY(clock.elapsed() < 5000);
+    }
+
+    // The application's wiring: with ProgramData the shared folder and the machine key,
+    // without it the per-user folder and a key of the user's secure store.
+    void platformStore()
+    {
+        auto env = std::make_shared<testsupport::FakeEnvironment>();
+        env->separator = u'/';
+        env->appSupport = m_root.filePath("wired/user");
+        env->variables.insert("ProgramData", m_root.filePath("wired/pd"));
+        env->variables.insert("USERNAME", QStringLiteral("Jos\u00e9 M\u00fcller"));
+        auto store = std::make_shared<testsupport::FakeKeyValueStore>();
+        const auto helper = [](const platform::Environment&) {
+            return KeyHelperCommand { QStringLiteral(TESSEVO_HISTORY_KEY_HELPER), {} };
+        };
+        VoucherHistoryEntry entry;
+        entry.code = "1234567890";
+
+        auto history = FileVoucherHistoryStore::platform(store, env, helper);
+        const QString shared = m_root.filePath("wired/pd/Tessevo/history");
+        QCOMPARE(runTask(history->location()), std::optional(shared + "/Jos__M_ller.jsonl"));
+        runTask(history->append({ entry }));
+        QVERIFY(QFile::exists(shared + "/Jos__M_ller.jsonl"));
+        QVERIFY(QFile::exists(shared + "/history.key.dpapi"));
+        QVERIFY(!store->values.contains(SecureHistoryProtection::localKeyName));
+        QCOMPARE(runTask(history->load()).size(), 1);
+
+        env->variables.remove("ProgramData");
+        env->variables.remove("USERNAME");
+        auto local = FileVoucherHistoryStore::platform(store, env, helper);
+        runTask(local->append({ entry }));
+        QCOMPARE(runTask(local->location()), std::optional(m_root.filePath("wired/user/history/history.jsonl")));
+        QVERIFY(store->values.contains(SecureHistoryProtection::localKeyName));
+        QCOMPARE(runTask(local->load()).size(), 1);
     }
 
 private:
