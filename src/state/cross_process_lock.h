@@ -19,6 +19,8 @@ QCoro::Task<std::unique_ptr<QLockFile>> lockAcrossProcesses(
 
 // The value under key; when there is none, the value of make() is written there and given.
 // The read happens only after the lock is taken, so processes that start together agree on
-// one value instead of each writing its own.
+// one value instead of each writing its own. Call it for a key this process has not read
+// before: a read cache in front of the store that already holds "absent" would hide the
+// value another process wrote meanwhile.
 QCoro::Task<QString> readOrCreateLocked(
     std::shared_ptr<KeyValueStore> store, QString key, QString lockPath, std::function<QString()> make);
