@@ -15,3 +15,46 @@ QCoro::Task<Profile> DisabledCloudVault::refresh(std::shared_ptr<const CloudProf
     throw CloudException(QStringLiteral("sync_disabled"));
     co_return Profile {};
 }
+
+QCoro::Task<> DisabledCloudVault::record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries)
+{
+    Q_UNUSED(binding);
+    Q_UNUSED(entries);
+    throw CloudException(QStringLiteral("sync_disabled"));
+    co_return;
+}
+
+QCoro::Task<> DisabledCloudVault::setLogSyncEnabled(std::shared_ptr<const CloudProfileBinding> binding, bool enabled)
+{
+    Q_UNUSED(binding);
+    Q_UNUSED(enabled);
+    co_return;
+}
+
+QCoro::Task<> DisabledCloudVault::deleteProfile(Profile profile)
+{
+    if (!profile.cloud || !profile.cloud->owner)
+        throw CloudException(QStringLiteral("read_only"));
+    throw CloudException(QStringLiteral("sync_disabled"));
+    co_return;
+}
+
+QCoro::Task<> DisabledCloudVault::forget(Profile profile)
+{
+    if (!profile.cloud)
+        co_return;
+    const QString cloudId = profile.cloud->id;
+    const std::shared_ptr<KeyValueStore> secure = m_secureStore;
+    const std::shared_ptr<KeyValueStore> data = m_dataStore;
+    co_await secure->remove(QStringLiteral("cloud_share_") + cloudId);
+    co_await secure->remove(QStringLiteral("cloud_owner_") + profile.id);
+    co_await secure->remove(QStringLiteral("cloud_outbox_") + cloudId);
+    co_await data->remove(QStringLiteral("cloud_outbox_") + cloudId);
+    co_await data->remove(QStringLiteral("cloud_snapshot_") + cloudId);
+}
+
+QCoro::Task<> DisabledCloudVault::finishSave(Profile profile)
+{
+    const std::shared_ptr<KeyValueStore> secure = m_secureStore;
+    co_await secure->remove(QStringLiteral("cloud_owner_") + profile.id);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/cloud_profile_binding.h"
+#include "models/json_read.h"
 #include "models/profile.h"
 #include "state/key_value_store.h"
 
@@ -17,6 +18,17 @@ public:
 
     // The profile as the cloud holds it now: id "cloud-" + the cloud profile id, a new binding.
     virtual QCoro::Task<Profile> refresh(std::shared_ptr<const CloudProfileBinding> binding) = 0;
+    // Queues the events (JSON objects) for the binding's cloud journal on the vault's own chain and
+    // completes with this record's outcome; an empty list only delivers what is queued.
+    virtual QCoro::Task<> record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries) = 0;
+    // Completes at once: switches the scope's log sync and stops its running journal work.
+    virtual QCoro::Task<> setLogSyncEnabled(std::shared_ptr<const CloudProfileBinding> binding, bool enabled) = 0;
+    // Owner only ("read_only" otherwise): deletes the profile from the service, then forgets it.
+    virtual QCoro::Task<> deleteProfile(Profile profile) = 0;
+    // Drops every local cloud key of a linked profile; a profile without a binding is left alone.
+    virtual QCoro::Task<> forget(Profile profile) = 0;
+    // Drops the pending owner binding kept while a save of the profile is in progress.
+    virtual QCoro::Task<> finishSave(Profile profile) = 0;
 
     virtual std::shared_ptr<KeyValueStore> secureStore() const = 0;
     virtual std::shared_ptr<KeyValueStore> dataStore() const = 0;
@@ -29,6 +41,12 @@ public:
     DisabledCloudVault(std::shared_ptr<KeyValueStore> secureStore, std::shared_ptr<KeyValueStore> dataStore);
 
     QCoro::Task<Profile> refresh(std::shared_ptr<const CloudProfileBinding> binding) override;
+    QCoro::Task<> record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries) override;
+    QCoro::Task<> setLogSyncEnabled(std::shared_ptr<const CloudProfileBinding> binding, bool enabled) override;
+    QCoro::Task<> deleteProfile(Profile profile) override;
+    // The local keys are dropped for real: they may be left from an earlier build with sync.
+    QCoro::Task<> forget(Profile profile) override;
+    QCoro::Task<> finishSave(Profile profile) override;
 
     std::shared_ptr<KeyValueStore> secureStore() const override { return m_secureStore; }
     std::shared_ptr<KeyValueStore> dataStore() const override { return m_dataStore; }

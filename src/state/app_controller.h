@@ -8,6 +8,7 @@
 #include "state/app_dependencies.h"
 #include "state/app_error.h"
 #include "state/app_state.h"
+#include "state/voucher_history_entry.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -36,7 +37,7 @@ struct ConnectOptions {
 // The operations are split by concern over several sources: app_controller.cpp (construction,
 // disposal, the state path, the small switches, the error mapping), _connect.cpp (the connection
 // lifecycle), _setup.cpp (set-up, profiles, controllers, certificate trust), _proxy.cpp (the proxy
-// configuration refresh), _vouchers.cpp, _wifi.cpp and _settings.cpp.
+// configuration refresh), _vouchers.cpp, _journal.cpp (recording), _wifi.cpp and _settings.cpp.
 class AppController : public QObject, public std::enable_shared_from_this<AppController> {
     Q_OBJECT
 public:
@@ -90,6 +91,14 @@ public:
     // ---- Vouchers (app_controller_vouchers.cpp) ----
 
     QCoro::Task<void> loadVouchers();
+
+    // ---- Recording and journals (app_controller_journal.cpp) ----
+
+    // Created and revoked vouchers into the cloud or proxy journal and the local history. Never
+    // fails and never waits: the writes run on.
+    void recordHistory(VoucherHistoryAction action, const QList<Voucher>& vouchers);
+    // A listing of the site as "observed" events, for the journals only.
+    void recordObserved(const Site& site, const QList<Voucher>& vouchers);
 
     // ---- WiFi (app_controller_wifi.cpp) ----
 

@@ -10,8 +10,17 @@
 
 class AppLifecycle;
 class CloudVault;
+class MenuBarService;
 class ProfileStore;
+class ProxyJournalOutbox;
+class ReviewPrompt;
+class SettingsStore;
+class VoucherHistoryStore;
 class WifiPasswordStore;
+
+namespace platform {
+class Environment;
+}
 
 // Everything the application controller reaches outside itself. The registry fills it with the
 // product's parts; tests and the scenario driver with fakes.
@@ -22,6 +31,13 @@ struct AppDependencies {
     std::shared_ptr<WifiPasswordStore> wifiPasswordStore;
     std::shared_ptr<CloudVault> cloudVault;
     std::shared_ptr<AppLifecycle> lifecycle;
+    std::shared_ptr<SettingsStore> settingsStore;
+    std::shared_ptr<VoucherHistoryStore> historyStore;
+    std::shared_ptr<ProxyJournalOutbox> proxyJournalOutbox;
+    std::shared_ptr<MenuBarService> menuBarService;
+    std::shared_ptr<ReviewPrompt> reviewPrompt;
+    // USERNAME for the history's "user" field.
+    std::shared_ptr<const platform::Environment> environment;
     // The current local time.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     TimerFactory timers = qtTimerFactory();

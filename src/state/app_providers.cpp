@@ -2,10 +2,12 @@
 
 #include "cloud/cloud_vault.h"
 #include "cloud/sqlite_key_value_store.h"
+#include "platform/environment.h"
 #include "state/app_controller.h"
 #include "state/app_lifecycle.h"
 #include "state/app_secure_store.h"
 #include "state/app_unlocked.h"
+#include "state/file_voucher_history_store.h"
 #include "state/language_controller.h"
 #include "state/reachability_registry.h"
 #include "state/secure_profile_store.h"
@@ -76,6 +78,9 @@ const RegistryEntry<AppController> appControllerProvider("appControllerProvider"
     dependencies.wifiPasswordStore = registry.read(wifiPasswordStoreProvider);
     dependencies.cloudVault = registry.read(cloudVaultProvider);
     dependencies.lifecycle = registry.read(appLifecycleProvider);
+    dependencies.settingsStore = registry.read(settingsStoreProvider);
+    dependencies.historyStore = registry.read(voucherHistoryStoreProvider);
+    dependencies.environment = platform::processEnvironment();
     auto controller = AppController::create(std::move(dependencies));
     registry.onDispose([controller] { controller->dispose(); });
     return controller;

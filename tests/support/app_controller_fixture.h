@@ -8,15 +8,25 @@
 #include "cloud/cloud_exception.h"
 #include "cloud/cloud_vault.h"
 #include "models/json_read.h"
+#include "platform/menu_bar_service.h"
+#include "platform/review_prompt.h"
+#include "platform/reviewer.h"
 #include "state/app_controller.h"
 #include "state/app_lifecycle.h"
+#include "state/proxy_journal_outbox.h"
 #include "state/secure_profile_store.h"
+#include "state/secure_settings_store.h"
 #include "state/secure_wifi_password_store.h"
 #include "support/fake_controller.h"
+#include "support/fake_environment.h"
 #include "support/fake_key_value_store.h"
+#include "support/fake_voucher_history_store.h"
 #include "support/run_task.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QList>
+#include <QPair>
 
 #include <functional>
 #include <memory>
@@ -28,10 +38,86 @@ public:
     // The profile refresh gives; none fails with CloudException("offline").
     std::optional<Profile> remote;
     int refreshes = 0;
+    // Every call after refresh, in order; a code here makes that operation fail with it.
+    struct Recorded {
+        std::shared_ptr<const CloudProfileBinding> binding;
+        QList<Json> entries;
+    };
+    QList<Recorded> records;
+    std::optional<QString> recordFailure;
+    QList<QPair<std::shared_ptr<const CloudProfileBinding>, bool>> logSyncSwitches;
+    QList<Profile> deleted;
+    std::optional<QString> deleteFailure;
+    QList<Profile> forgotten;
+    QList<Profile> finishedSaves;
 
     QCoro::Task<Profile> refresh(std::shared_ptr<const CloudProfileBinding> binding) override;
+    QCoro::Task<> record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries) override
+    {
+        records.append({ binding, entries });
+        if (recordFailure)
+            throw CloudException(*recordFailure);
+        co_return;
+    }
+    QCoro::Task<> setLogSyncEnabled(std::shared_ptr<const CloudProfileBinding> binding, bool enabled) override
+    {
+        logSyncSwitches.append({ binding, enabled });
+        co_return;
+    }
+    QCoro::Task<> deleteProfile(Profile profile) override
+    {
+        deleted.append(profile);
+        if (deleteFailure)
+            throw CloudException(*deleteFailure);
+        co_return;
+    }
+    QCoro::Task<> forget(Profile profile) override
+    {
+        forgotten.append(profile);
+        co_return;
+    }
+    QCoro::Task<> finishSave(Profile profile) override
+    {
+        finishedSaves.append(profile);
+        co_return;
+    }
     std::shared_ptr<KeyValueStore> secureStore() const override { return nullptr; }
     std::shared_ptr<KeyValueStore> dataStore() const override { return nullptr; }
+};
+
+// A tray mode service that records the modes it was given; a set failure makes both calls fail.
+class FakeMenuBarService : public MenuBarService {
+public:
+    QList<bool> inits;
+    QList<bool> enabled;
+    bool fail = false;
+
+    QCoro::Task<> init(bool on) override
+    {
+        inits.append(on);
+        if (fail)
+            throw std::runtime_error("tray unavailable");
+        co_return;
+    }
+    QCoro::Task<> setEnabled(bool on) override
+    {
+        enabled.append(on);
+        if (fail)
+            throw std::runtime_error("tray unavailable");
+        co_return;
+    }
+};
+
+// A reviewer that is available and counts its requests.
+class FakeReviewer : public Reviewer {
+public:
+    int requests = 0;
+    QCoro::Task<bool> isAvailable() override { co_return true; }
+    QCoro::Task<> request() override
+    {
+        ++requests;
+        co_return;
+    }
 };
 
 struct AppControllerFixture {
@@ -44,6 +130,17 @@ struct AppControllerFixture {
     std::shared_ptr<SecureWifiPasswordStore> wifi = std::make_shared<SecureWifiPasswordStore>(wifiValues);
     std::shared_ptr<FakeCloudVault> vault = std::make_shared<FakeCloudVault>();
     std::shared_ptr<AppLifecycle> lifecycle = std::make_shared<AppLifecycle>();
+    std::shared_ptr<FakeKeyValueStore> settingsValues = std::make_shared<FakeKeyValueStore>();
+    std::shared_ptr<SecureSettingsStore> settings = std::make_shared<SecureSettingsStore>(settingsValues);
+    std::shared_ptr<FakeVoucherHistoryStore> history = std::make_shared<FakeVoucherHistoryStore>();
+    // The real outbox over in-memory stores; its key lock lives in the test's temporary folder.
+    std::shared_ptr<FakeKeyValueStore> journalSecureValues = std::make_shared<FakeKeyValueStore>();
+    std::shared_ptr<FakeKeyValueStore> journalQueues = std::make_shared<FakeKeyValueStore>();
+    std::shared_ptr<ProxyJournalOutbox> outbox;
+    std::shared_ptr<FakeMenuBarService> menuBar = std::make_shared<FakeMenuBarService>();
+    std::shared_ptr<FakeReviewer> reviewer = std::make_shared<FakeReviewer>();
+    std::shared_ptr<ReviewPrompt> reviewPrompt;
+    std::shared_ptr<FakeEnvironment> environment = std::make_shared<FakeEnvironment>();
     std::function<QCoro::Task<QList<Discovered>>(std::optional<std::chrono::milliseconds>)> discover;
     std::shared_ptr<AppController> app;
     QList<AppState> states;
@@ -76,6 +173,18 @@ inline AppControllerFixture::AppControllerFixture()
     dependencies.wifiPasswordStore = wifi;
     dependencies.cloudVault = vault;
     dependencies.lifecycle = lifecycle;
+    outbox = ProxyJournalOutbox::create(journalSecureValues, journalQueues,
+        QDir::temp().filePath(QStringLiteral("tessevo-test-journal-%1.lock").arg(QCoreApplication::applicationPid())));
+    reviewPrompt = std::make_shared<ReviewPrompt>(
+        settings, reviewer, [] { return QStringLiteral("2.4.0"); },
+        [] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0)); });
+    environment->variables.insert(QStringLiteral("USERNAME"), QStringLiteral("ana"));
+    dependencies.settingsStore = settings;
+    dependencies.historyStore = history;
+    dependencies.proxyJournalOutbox = outbox;
+    dependencies.menuBarService = menuBar;
+    dependencies.reviewPrompt = reviewPrompt;
+    dependencies.environment = environment;
     dependencies.now = [] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0)); };
     app = AppController::create(std::move(dependencies));
     QObject::connect(app.get(), &AppController::stateChanged, app.get(), [this] { states.append(app->state()); });
