@@ -9,6 +9,7 @@
 #include "state/app_error.h"
 #include "state/app_state.h"
 #include "state/voucher_history_entry.h"
+#include "state/wifi_password_store.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -101,13 +102,39 @@ public:
     void recordObserved(const Site& site, const QList<Voucher>& vouchers);
 
     // ---- WiFi (app_controller_wifi.cpp) ----
+    // Every WiFi operation does nothing unless WiFi is available (shown, not through a proxy, not a
+    // profile shared with this device). The scope of the stored data is the active controller's id.
 
+    // The controller's guest networks merged with what the user stored. Never fails: a failure
+    // becomes wifiError.
     QCoro::Task<void> loadWifiNetworks();
+    // A failed write becomes the state's error.
+    QCoro::Task<void> setWifiNetworkHidden(QString ssid, bool hidden);
+    // These four store the change (a failure sets saveFailed) and then reload the list.
+    QCoro::Task<void> setWifiOpen(QString ssid, bool open);
+    // None or an empty password removes the stored one; a password clears the open mark.
+    QCoro::Task<void> setWifiPassword(QString ssid, std::optional<QString> password);
+    // A blank SSID does nothing.
+    QCoro::Task<void> addManualWifi(QString ssid, QString password);
+    QCoro::Task<void> removeManualWifi(QString ssid);
+    // Shows or hides the WiFi tab; a failed write becomes the state's error.
+    QCoro::Task<void> setWifiVisible(bool visible);
 
     // ---- Settings and cloud profiles (app_controller_settings.cpp) ----
 
-    // The installed form of a cloud profile.
-    QCoro::Task<Profile> installCloudProfile(Profile profile, bool remote);
+    // The stored WiFi visibility and tray mode into the state, then the tray started. Never fails:
+    // only a tray failure is shown.
+    QCoro::Task<void> loadSettings();
+    // Moves the switch at once; when storing or applying fails it moves back and shows the error.
+    QCoro::Task<void> toggleMenuBarMode();
+    // The profile as stored, checked against the stored profiles first. Fails with CloudException
+    // "owner_profile_exists", "profile_conflict" or "stale_configuration" before anything is
+    // written, else with a store's or the vault's failure.
+    QCoro::Task<Profile> installCloudProfile(Profile profile, bool remote = false);
+    // The owner's selected profile off the service; it stays as a local profile.
+    QCoro::Task<void> deleteCloudProfile();
+    // A member's selected profile: its cloud data forgotten, the profile removed from this device.
+    QCoro::Task<void> leaveCloudProfile();
 
     // ---- Shared routines ----
 
@@ -148,6 +175,14 @@ private:
     void closeClient(const std::shared_ptr<UnifiClient>& client);
     void startSetup(std::optional<Profile> profile);
     static bool isCloudMember(const Profile& profile);
+
+    // WiFi: the active controller's id, or "" without one.
+    QString wifiScope() const;
+    // Controller networks, then hand-entered ones, each SSID once (ignoring case, the first kept),
+    // with the stored passwords laid over and the open marks applied.
+    static QList<WifiNetwork> mergeWifi(const QList<WifiNetwork>& controllerNetworks,
+        const QList<WifiNetwork>& manualNetworks, const WifiPasswords& overrides, const QSet<QString>& openSsids);
+    void applyWifiVisible(bool visible);
 
     AppDependencies m_deps;
     AppState m_state;

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AppLifecycle;
+class CloudSettingsApplied;
 class CloudVault;
 class MenuBarService;
 class ProfileStore;
@@ -36,6 +37,8 @@ struct AppDependencies {
     std::shared_ptr<ProxyJournalOutbox> proxyJournalOutbox;
     std::shared_ptr<MenuBarService> menuBarService;
     std::shared_ptr<ReviewPrompt> reviewPrompt;
+    // Bumped when a cloud profile's synced settings changed local ones.
+    std::shared_ptr<CloudSettingsApplied> cloudSettingsApplied;
     // USERNAME for the history's "user" field.
     std::shared_ptr<const platform::Environment> environment;
     // The current local time.

@@ -13,6 +13,7 @@
 #include "platform/reviewer.h"
 #include "state/app_controller.h"
 #include "state/app_lifecycle.h"
+#include "state/cloud_settings_sync.h"
 #include "state/proxy_journal_outbox.h"
 #include "state/secure_profile_store.h"
 #include "state/secure_settings_store.h"
@@ -21,6 +22,7 @@
 #include "support/fake_environment.h"
 #include "support/fake_key_value_store.h"
 #include "support/fake_voucher_history_store.h"
+#include "support/gate.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
@@ -120,6 +122,49 @@ public:
     }
 };
 
+// The WiFi store the controller uses: the real one, except that a hidden set, once read, can be
+// held back while the test changes what is stored.
+class HeldWifiPasswordStore : public WifiPasswordStore {
+public:
+    explicit HeldWifiPasswordStore(std::shared_ptr<WifiPasswordStore> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+
+    Gate hiddenReads;
+
+    QCoro::Task<QList<WifiNetwork>> manualNetworks(QString scope) override { return m_inner->manualNetworks(scope); }
+    QCoro::Task<> addManual(QString scope, QString ssid, QString password) override
+    {
+        return m_inner->addManual(scope, ssid, password);
+    }
+    QCoro::Task<> removeManual(QString scope, QString ssid) override { return m_inner->removeManual(scope, ssid); }
+    QCoro::Task<WifiPasswords> overrides(QString scope) override { return m_inner->overrides(scope); }
+    QCoro::Task<> setOverride(QString scope, QString ssid, std::optional<QString> password) override
+    {
+        return m_inner->setOverride(scope, ssid, password);
+    }
+    QCoro::Task<QSet<QString>> hiddenNetworks(QString scope) override
+    {
+        auto inner = m_inner;
+        const QSet<QString> hidden = co_await inner->hiddenNetworks(scope);
+        co_await hiddenReads.passage();
+        co_return hidden;
+    }
+    QCoro::Task<> setNetworkHidden(QString scope, QString ssid, bool hidden) override
+    {
+        return m_inner->setNetworkHidden(scope, ssid, hidden);
+    }
+    QCoro::Task<QSet<QString>> openNetworks(QString scope) override { return m_inner->openNetworks(scope); }
+    QCoro::Task<> setNetworkOpen(QString scope, QString ssid, bool open) override
+    {
+        return m_inner->setNetworkOpen(scope, ssid, open);
+    }
+
+private:
+    std::shared_ptr<WifiPasswordStore> m_inner;
+};
+
 struct AppControllerFixture {
     AppControllerFixture();
 
@@ -128,6 +173,7 @@ struct AppControllerFixture {
     std::shared_ptr<FakeKeyValueStore> wifiValues = std::make_shared<FakeKeyValueStore>();
     std::shared_ptr<SecureProfileStore> profiles = std::make_shared<SecureProfileStore>(profileValues);
     std::shared_ptr<SecureWifiPasswordStore> wifi = std::make_shared<SecureWifiPasswordStore>(wifiValues);
+    std::shared_ptr<HeldWifiPasswordStore> heldWifi = std::make_shared<HeldWifiPasswordStore>(wifi);
     std::shared_ptr<FakeCloudVault> vault = std::make_shared<FakeCloudVault>();
     std::shared_ptr<AppLifecycle> lifecycle = std::make_shared<AppLifecycle>();
     std::shared_ptr<FakeKeyValueStore> settingsValues = std::make_shared<FakeKeyValueStore>();
@@ -140,6 +186,7 @@ struct AppControllerFixture {
     std::shared_ptr<FakeMenuBarService> menuBar = std::make_shared<FakeMenuBarService>();
     std::shared_ptr<FakeReviewer> reviewer = std::make_shared<FakeReviewer>();
     std::shared_ptr<ReviewPrompt> reviewPrompt;
+    std::shared_ptr<CloudSettingsApplied> settingsApplied = std::make_shared<CloudSettingsApplied>();
     std::shared_ptr<FakeEnvironment> environment = std::make_shared<FakeEnvironment>();
     std::function<QCoro::Task<QList<Discovered>>(std::optional<std::chrono::milliseconds>)> discover;
     std::shared_ptr<AppController> app;
@@ -170,7 +217,7 @@ inline AppControllerFixture::AppControllerFixture()
     dependencies.clientFactory = controller.factory();
     dependencies.discover = [this](std::optional<std::chrono::milliseconds> timeout) { return discover(timeout); };
     dependencies.profileStore = profiles;
-    dependencies.wifiPasswordStore = wifi;
+    dependencies.wifiPasswordStore = heldWifi;
     dependencies.cloudVault = vault;
     dependencies.lifecycle = lifecycle;
     outbox = ProxyJournalOutbox::create(journalSecureValues, journalQueues,
@@ -184,6 +231,7 @@ inline AppControllerFixture::AppControllerFixture()
     dependencies.proxyJournalOutbox = outbox;
     dependencies.menuBarService = menuBar;
     dependencies.reviewPrompt = reviewPrompt;
+    dependencies.cloudSettingsApplied = settingsApplied;
     dependencies.environment = environment;
     dependencies.now = [] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0)); };
     app = AppController::create(std::move(dependencies));
