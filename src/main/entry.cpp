@@ -1,6 +1,13 @@
 #include "main/entry.h"
 
+#include "l10n/locale_lookup.h"
 #include "main/main_window.h"
+#include "main/qt_host_window.h"
+#include "main/qt_tray_facility.h"
+#include "main/window_lifecycle.h"
+#include "platform/desktop_tray_service.h"
+#include "state/app_lifecycle.h"
+#include "state/app_providers.h"
 #include "state/registry.h"
 
 #include <QCoreApplication>
@@ -11,13 +18,24 @@ int tessevo_main(int argc, const char* const* argv)
     Q_UNUSED(argc);
     Q_UNUSED(argv);
 
+    // The review prompt asks once per version: the version without a build number.
+    QCoreApplication::setApplicationVersion(QStringLiteral(TESSEVO_VERSION));
+
     // Owned by the application for its whole life; Qt quits when it closes.
     auto* window = new MainWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->showCentred();
 
     // The shared objects live as long as the application object; their entries are created when
     // the views first read them, and disposed in reverse order when the application ends.
-    new Registry(QCoreApplication::instance());
+    auto* registry = new Registry(QCoreApplication::instance());
+    // Only the application has the widgets the tray is made of; the tray takes the main window at
+    // its first use.
+    registry->override(menuBarServiceProvider, [](Registry&) -> std::shared_ptr<MenuBarService> {
+        return std::make_shared<DesktopTrayService>(
+            [] { return QtHostWindow::find(); }, std::make_shared<QtTrayFacility>(), [] { return systemL10n(); });
+    });
+    new WindowLifecycle(window, registry->read(appLifecycleProvider));
+
+    window->showCentred();
     return 0;
 }

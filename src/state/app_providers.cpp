@@ -2,11 +2,16 @@
 
 #include "cloud/cloud_vault.h"
 #include "cloud/sqlite_key_value_store.h"
+#include "platform/biometrics.h"
 #include "platform/environment.h"
+#include "platform/menu_bar_service.h"
+#include "platform/review_prompt.h"
+#include "platform/reviewer.h"
 #include "state/app_controller.h"
 #include "state/app_lifecycle.h"
 #include "state/app_secure_store.h"
 #include "state/app_unlocked.h"
+#include "state/cloud_settings_sync.h"
 #include "state/file_voucher_history_store.h"
 #include "state/language_controller.h"
 #include "state/reachability_registry.h"
@@ -14,6 +19,8 @@
 #include "state/secure_settings_store.h"
 #include "state/secure_wifi_password_store.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QSet>
 
 namespace {
@@ -62,6 +69,21 @@ const RegistryEntry<CloudVault> cloudVaultProvider("cloudVaultProvider", [](Regi
     return std::make_shared<DisabledCloudVault>(appSecureStore(), std::make_shared<SqliteCloudStore>(path));
 });
 
+const RegistryEntry<MenuBarService> menuBarServiceProvider("menuBarServiceProvider",
+    [](Registry&) -> std::shared_ptr<MenuBarService> { return std::make_shared<NoopMenuBarService>(); });
+
+const RegistryEntry<Biometrics> biometricsProvider(
+    "biometricsProvider", [](Registry&) { return createDeviceBiometrics(); });
+
+const RegistryEntry<Reviewer> reviewerProvider(
+    "reviewerProvider", [](Registry&) -> std::shared_ptr<Reviewer> { return std::make_shared<StoreReviewer>(); });
+
+const RegistryEntry<ReviewPrompt> reviewPromptProvider("reviewPromptProvider", [](Registry& registry) {
+    return std::make_shared<ReviewPrompt>(
+        registry.read(settingsStoreProvider), registry.read(reviewerProvider),
+        [] { return QCoreApplication::applicationVersion(); }, [] { return QDateTime::currentDateTime(); });
+});
+
 const RegistryEntry<LanguageController> languageProvider("languageProvider", [](Registry& registry) {
     std::shared_ptr<SettingsStore> settings = registry.read(settingsStoreProvider);
     return LanguageController::create({
@@ -80,6 +102,9 @@ const RegistryEntry<AppController> appControllerProvider("appControllerProvider"
     dependencies.lifecycle = registry.read(appLifecycleProvider);
     dependencies.settingsStore = registry.read(settingsStoreProvider);
     dependencies.historyStore = registry.read(voucherHistoryStoreProvider);
+    dependencies.menuBarService = registry.read(menuBarServiceProvider);
+    dependencies.reviewPrompt = registry.read(reviewPromptProvider);
+    dependencies.cloudSettingsApplied = registry.read(cloudSettingsAppliedProvider);
     dependencies.environment = platform::processEnvironment();
     auto controller = AppController::create(std::move(dependencies));
     registry.onDispose([controller] { controller->dispose(); });

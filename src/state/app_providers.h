@@ -6,10 +6,14 @@
 class AppController;
 class AppLifecycle;
 class AppUnlocked;
+class Biometrics;
 class CloudVault;
 class LanguageController;
+class MenuBarService;
 class ProfileStore;
 class ReachabilityRegistry;
+class ReviewPrompt;
+class Reviewer;
 class SettingsStore;
 class WifiPasswordStore;
 
@@ -32,3 +36,12 @@ extern const RegistryEntry<ProfileStore> profileStoreProvider;
 extern const RegistryEntry<WifiPasswordStore> wifiPasswordStoreProvider;
 // The cloud vault: the process's secure store and the SQLite store for encrypted cloud data.
 extern const RegistryEntry<CloudVault> cloudVaultProvider;
+
+// The desktop services. The tray needs the application's window and widgets, which the core does
+// not link: the application's entry point puts the desktop tray in place, and a registry without
+// it (a test's, a headless run's) has a tray mode that does nothing.
+extern const RegistryEntry<MenuBarService> menuBarServiceProvider;
+extern const RegistryEntry<Biometrics> biometricsProvider;
+extern const RegistryEntry<Reviewer> reviewerProvider;
+// Versioned by QCoreApplication::applicationVersion, which the entry point sets.
+extern const RegistryEntry<ReviewPrompt> reviewPromptProvider;

@@ -1,5 +1,8 @@
 #include "main/entry.h"
 #include "main/main_window.h"
+#include "platform/desktop_tray_service.h"
+#include "state/app_lifecycle.h"
+#include "state/app_providers.h"
 #include "state/registry.h"
 
 #include <QApplication>
@@ -22,7 +25,20 @@ private slots:
         QCOMPARE(window->size(), QSize(1180, 820));
         window->resize(300, 200);
         QCOMPARE(window->size(), QSize(720, 560));
-        QCOMPARE(QCoreApplication::instance()->findChildren<Registry*>(Qt::FindDirectChildrenOnly).size(), 1);
+        const QList<Registry*> registries
+            = QCoreApplication::instance()->findChildren<Registry*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(registries.size(), 1);
+        Registry& registry = *registries.first();
+
+        // The desktop parts only the application can make.
+        QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("2.4.0"));
+        QVERIFY(std::dynamic_pointer_cast<DesktopTrayService>(registry.read(menuBarServiceProvider)));
+        const auto lifecycle = registry.read(appLifecycleProvider);
+        QCOMPARE(lifecycle->state(), AppLifecycle::State::resumed);
+        window->hide();
+        QCOMPARE(lifecycle->state(), AppLifecycle::State::paused);
+        window->show();
+        QCOMPARE(lifecycle->state(), AppLifecycle::State::resumed);
         window->close();
     }
 };
