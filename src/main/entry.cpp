@@ -6,9 +6,11 @@
 #include "main/qt_tray_facility.h"
 #include "main/window_lifecycle.h"
 #include "platform/desktop_tray_service.h"
+#include "platform/watch_bridge.h"
 #include "state/app_lifecycle.h"
 #include "state/app_providers.h"
 #include "state/registry.h"
+#include "state/spawn.h"
 
 #include <QCoreApplication>
 
@@ -24,6 +26,7 @@ int tessevo_main(int argc, const char* const* argv)
     // Owned by the application for its whole life; Qt quits when it closes.
     auto* window = new MainWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->showCentred();
 
     // The shared objects live as long as the application object; their entries are created when
     // the views first read them, and disposed in reverse order when the application ends.
@@ -36,6 +39,8 @@ int tessevo_main(int argc, const char* const* argv)
     });
     new WindowLifecycle(window, registry->read(appLifecycleProvider));
 
-    window->showCentred();
+    // Other platforms link a companion watch application here; this desktop has none.
+    WatchBridge watchBridge;
+    spawn(watchBridge.registerBridge(), "registering the watch bridge");
     return 0;
 }
