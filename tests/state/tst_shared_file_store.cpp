@@ -244,7 +244,10 @@ private slots:
         QVERIFY(other.waitForStarted());
         for (int i = 0; i < times; ++i)
             runTask(addOne(f.store));
-        QVERIFY(other.waitForFinished(60000));
+        // The adds above run the event loop, which may already have seen the other process end;
+        // waitForFinished then reports false although nothing went wrong.
+        if (other.state() != QProcess::NotRunning)
+            QVERIFY(other.waitForFinished(60000));
         QCOMPARE(other.exitStatus(), QProcess::NormalExit);
         QCOMPARE(other.exitCode(), 0);
         QCOMPARE(runTask(f.store->read("counter")), std::optional<QString>(QString::number(2 * times)));
