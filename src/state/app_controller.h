@@ -87,11 +87,29 @@ public:
 
     // ---- Proxy configuration (app_controller_proxy.cpp) ----
 
+    // Re-reads the proxy's configuration and brings sites, selection, lists and tabs in line with
+    // it. Never fails: a failure disconnects (401/403, certificate) or becomes the configuration
+    // error, which blocks creating and revoking until a later refresh succeeds. At most one runs
+    // per connection epoch, and none while a connect runs.
+    QCoro::Task<void> refreshProxyConfiguration();
+    // Replaces the 30 s refresh timer; armed only while a configuration and a client exist.
     void scheduleProxyRefresh();
 
     // ---- Vouchers (app_controller_vouchers.cpp) ----
 
+    // The selected site's vouchers, newest first. Never fails; a late or no longer readable
+    // result is dropped.
     QCoro::Task<void> loadVouchers();
+    // The created vouchers, or none when nothing was created or the result no longer belongs to
+    // what is shown (another site, proxy revision or connection). Never fails.
+    QCoro::Task<std::optional<QList<Voucher>>> createVoucher(CreateVoucherRequest request);
+    // True when the voucher was deleted and the state updated. Never fails.
+    QCoro::Task<bool> revokeVoucher(Voucher voucher);
+    // One after another; stops between two deletions once revoking is no longer allowed, and at
+    // the first failure (then reloads the list). Never fails.
+    QCoro::Task<void> revokeVouchers(QList<Voucher> vouchers);
+    // Closes the result card.
+    const AppState& clearCreated();
 
     // ---- Recording and journals (app_controller_journal.cpp) ----
 
@@ -170,6 +188,10 @@ private:
     {
         return staleConnect(epoch) || m_client != client;
     }
+
+    // The shared reaction to a failed list, create or revoke: a 401 through a proxy disconnects,
+    // a 403 under a configuration refreshes it at once; the error is shown in every case.
+    void operationFailure(std::exception_ptr failure);
 
     void cancelRefreshTimer();
     void closeClient(const std::shared_ptr<UnifiClient>& client);

@@ -5,6 +5,7 @@
 
 #include "api/controller_url.h"
 #include "cloud/cloud_vault.h"
+#include "state/connection_rules.h"
 #include "state/profile_store.h"
 #include "state/spawn.h"
 
@@ -12,37 +13,11 @@
 
 namespace {
 
-// A configuration that does not let the client read the sites names them itself: its grants
-// (without the wildcard) and the managed profile's default site, each site named by its id.
-QList<Site> grantedSites(const ProxyConfiguration& configuration)
-{
-    QStringList ids;
-    for (const QString& grant : configuration.sites) {
-        if (grant != QLatin1String("*") && !ids.contains(grant))
-            ids.append(grant);
-    }
-    if (configuration.profile && configuration.profile->defaultSite
-        && !ids.contains(*configuration.profile->defaultSite))
-        ids.append(*configuration.profile->defaultSite);
-    QList<Site> sites;
-    for (const QString& id : std::as_const(ids))
-        sites.append(Site { id, id });
-    return sites;
-}
-
 std::optional<QString> nonEmpty(std::optional<QString> text)
 {
     if (text && text->isEmpty())
         return std::nullopt;
     return text;
-}
-
-HomeTab shownTab(const AppState& state, HomeTab wanted)
-{
-    const QList<HomeTab> visible = state.visibleTabs();
-    if (visible.contains(wanted))
-        return wanted;
-    return visible.isEmpty() ? HomeTab::create : visible.first();
 }
 
 QCoro::Task<void> saveAndSelect(std::shared_ptr<ProfileStore> store, Profile profile)
@@ -99,14 +74,8 @@ QCoro::Task<void> AppController::connect(
             co_await client->verify();
             sites = co_await client->listSites();
         }
-        if (configuration) {
-            QList<Site> allowed;
-            for (const Site& site : std::as_const(sites)) {
-                if (configuration->allowsSite(site.id))
-                    allowed.append(site);
-            }
-            sites = allowed;
-        }
+        if (configuration)
+            sites = allowedSites(*configuration, sites);
 
         const std::optional<QString> defaultSite
             = configuration && configuration->profile ? configuration->profile->defaultSite : std::nullopt;

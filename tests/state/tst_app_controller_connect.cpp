@@ -64,10 +64,11 @@ private slots:
             << proxyInfoJson() << proxyConfigurationJson({ "a", "b", "a" }, { "vouchers:read" }) << QByteArray()
             << false << QStringList { "a", "b" } << ""
             << "" << proxied;
+        // Without the create scope the first visible tab is the list, which loads.
         QTest::newRow("one grant is selected")
             << proxyInfoJson() << proxyConfigurationJson({ "a" }, { "vouchers:read" }) << QByteArray() << false
             << QStringList { "a" } << "a"
-            << "" << proxied;
+            << "" << (proxied + QStringList { "GET c1 /sites/a/hotspot/vouchers" });
         QTest::newRow("only the wildcard gives no sites")
             << proxyInfoJson() << proxyConfigurationJson({ "*" }, { "vouchers:read" }) << QByteArray() << false
             << QStringList() << ""
@@ -75,7 +76,7 @@ private slots:
         QTest::newRow("the managed default site is added and selected")
             << proxyInfoJson() << proxyConfigurationJson({ "a", "b" }, { "vouchers:read" }, "b") << QByteArray()
             << false << QStringList { "a", "b" } << "b"
-            << "" << proxied;
+            << "" << (proxied + QStringList { "GET c1 /sites/b/hotspot/vouchers" });
         QTest::newRow("sites:read lists and filters by the grants")
             << QByteArray() << proxyConfigurationJson({ "s2" }, { "sites:read" }) << twoSites << true
             << QStringList { "s2" } << "s2"
@@ -102,7 +103,10 @@ private slots:
         if (!configuration.isEmpty())
             f.controller.on("c1", "/proxy/config", Reply::json(200, configuration));
         f.controller.on("c1", "/sites", Reply::json(200, sites));
+        for (const QString site : { "a", "b" })
+            f.controller.on("c1", "/sites/" + site + "/hotspot/vouchers", Reply::json(200, R"({"data":[]})"));
         runTask(connectC1(f.app, viaProxy));
+        QVERIFY(spinUntil([&] { return !f.state().loadingVouchers; }));
 
         QCOMPARE(f.controller.requests, expectedRequests);
         QVERIFY(!f.state().connecting);

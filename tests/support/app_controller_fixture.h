@@ -21,6 +21,7 @@
 #include "support/fake_controller.h"
 #include "support/fake_environment.h"
 #include "support/fake_key_value_store.h"
+#include "support/fake_timers.h"
 #include "support/fake_voucher_history_store.h"
 #include "support/gate.h"
 #include "support/run_task.h"
@@ -188,6 +189,7 @@ struct AppControllerFixture {
     std::shared_ptr<ReviewPrompt> reviewPrompt;
     std::shared_ptr<CloudSettingsApplied> settingsApplied = std::make_shared<CloudSettingsApplied>();
     std::shared_ptr<FakeEnvironment> environment = std::make_shared<FakeEnvironment>();
+    FakeTimers timers;
     std::function<QCoro::Task<QList<Discovered>>(std::optional<std::chrono::milliseconds>)> discover;
     std::shared_ptr<AppController> app;
     QList<AppState> states;
@@ -234,6 +236,7 @@ inline AppControllerFixture::AppControllerFixture()
     dependencies.cloudSettingsApplied = settingsApplied;
     dependencies.environment = environment;
     dependencies.now = [] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0)); };
+    dependencies.timers = timers.factory();
     app = AppController::create(std::move(dependencies));
     QObject::connect(app.get(), &AppController::stateChanged, app.get(), [this] { states.append(app->state()); });
 }

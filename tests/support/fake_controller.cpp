@@ -42,6 +42,11 @@ void FakeController::on(const QString& host, const QString& path, Reply reply)
     m_replies.insert(key(host, path), reply);
 }
 
+void FakeController::on(const QString& host, const QByteArray& method, const QString& path, Reply reply)
+{
+    m_replies.insert(QString::fromLatin1(method) + QLatin1Char(' ') + key(host, path), reply);
+}
+
 void FakeController::controllerWithSites(const QString& host, const QList<QPair<QString, QString>>& idAndName)
 {
     QByteArray body = "{\"data\":[";
@@ -113,7 +118,9 @@ QCoro::Task<HttpResponse> FakeController::answer(
     }
     if (transport->closed())
         throw ClientClosed();
-    const auto found = m_replies.constFind(routeKey);
+    auto found = m_replies.constFind(QString::fromLatin1(request.method) + QLatin1Char(' ') + routeKey);
+    if (found == m_replies.constEnd())
+        found = m_replies.constFind(routeKey);
     if (found == m_replies.constEnd())
         co_return HttpResponse { 404, {}, QByteArrayLiteral("{\"error\":\"not found\"}") };
     if (found->connectionFailure)

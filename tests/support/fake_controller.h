@@ -33,6 +33,8 @@ public:
     // Paths are given without the integration prefix: "/sites" is the integration API's sites,
     // "/proxy/info" the voucher proxy's own endpoint.
     void on(const QString& host, const QString& path, Reply reply);
+    // A reply for one method only ("POST"); it wins over the path's reply for any method.
+    void on(const QString& host, const QByteArray& method, const QString& path, Reply reply);
     // Typical set-ups: a plain controller with these sites (no proxy endpoints).
     void controllerWithSites(const QString& host, const QList<QPair<QString, QString>>& idAndName);
 
