@@ -116,8 +116,22 @@ public:
     // Created and revoked vouchers into the cloud or proxy journal and the local history. Never
     // fails and never waits: the writes run on.
     void recordHistory(VoucherHistoryAction action, const QList<Voucher>& vouchers);
-    // A listing of the site as "observed" events, for the journals only.
+    // A listing of the site as "observed" events, for the journals only. An empty listing still
+    // routes: the journals then only deliver what they hold queued.
     void recordObserved(const Site& site, const QList<Voucher>& vouchers);
+
+    // Switches the selected profile's proxy journal sync (needs a profile without cloud link and a
+    // configuration that assigns a journal). Fails when the profile store fails; nothing changes then.
+    QCoro::Task<void> setProxyJournalSync(bool enabled);
+    // The proxy journal's events after the sequence number. Fails with UnifiException proxyPolicy
+    // "Shared proxy journal unavailable" when no journal can be read now, else with the client's errors.
+    QCoro::Task<ProxyJournalPage> loadProxyJournal(qint64 after);
+    // Sends what the proxy journal outbox still holds; its failure reaches the caller.
+    QCoro::Task<void> retryProxyJournal();
+    // Switches the selected cloud profile's log sync. Fails when the profile store fails.
+    QCoro::Task<void> setCloudLogSync(bool enabled);
+    // Delivers what the cloud vault still holds for the selected profile; fails with the vault's error.
+    QCoro::Task<void> retryCloudLogs();
 
     // ---- WiFi (app_controller_wifi.cpp) ----
     // Every WiFi operation does nothing unless WiFi is available (shown, not through a proxy, not a
@@ -192,6 +206,13 @@ private:
     // The shared reaction to a failed list, create or revoke: a 401 through a proxy disconnects,
     // a 403 under a configuration refreshes it at once; the error is shown in every case.
     void operationFailure(std::exception_ptr failure);
+
+    // Recording (app_controller_journal.cpp).
+    void recordCloud(QList<Json> events);
+    void recordProxyJournal(QList<Json> events);
+    // Completes when the outbox has stored the events and sent as much as it could.
+    QCoro::Task<void> writeProxyJournal(QList<Json> events);
+    bool proxyJournalAvailable() const;
 
     void cancelRefreshTimer();
     void closeClient(const std::shared_ptr<UnifiClient>& client);

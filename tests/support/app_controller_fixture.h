@@ -47,7 +47,9 @@ public:
         QList<Json> entries;
     };
     QList<Recorded> records;
+    // Read when a record completes; a closed gate holds records back.
     std::optional<QString> recordFailure;
+    Gate recordGate;
     QList<QPair<std::shared_ptr<const CloudProfileBinding>, bool>> logSyncSwitches;
     QList<Profile> deleted;
     std::optional<QString> deleteFailure;
@@ -58,6 +60,7 @@ public:
     QCoro::Task<> record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries) override
     {
         records.append({ binding, entries });
+        co_await recordGate.passage();
         if (recordFailure)
             throw CloudException(*recordFailure);
         co_return;
@@ -191,6 +194,8 @@ struct AppControllerFixture {
     std::shared_ptr<FakeEnvironment> environment = std::make_shared<FakeEnvironment>();
     FakeTimers timers;
     std::function<QCoro::Task<QList<Discovered>>(std::optional<std::chrono::milliseconds>)> discover;
+    // What the controller reads as the current local time; a test may make it move.
+    std::function<QDateTime()> clock = [] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0)); };
     std::shared_ptr<AppController> app;
     QList<AppState> states;
 
@@ -235,7 +240,7 @@ inline AppControllerFixture::AppControllerFixture()
     dependencies.reviewPrompt = reviewPrompt;
     dependencies.cloudSettingsApplied = settingsApplied;
     dependencies.environment = environment;
-    dependencies.now = [] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0)); };
+    dependencies.now = [this] { return clock(); };
     dependencies.timers = timers.factory();
     app = AppController::create(std::move(dependencies));
     QObject::connect(app.get(), &AppController::stateChanged, app.get(), [this] { states.append(app->state()); });

@@ -47,6 +47,11 @@ void FakeController::on(const QString& host, const QByteArray& method, const QSt
     m_replies.insert(QString::fromLatin1(method) + QLatin1Char(' ') + key(host, path), reply);
 }
 
+void FakeController::respond(const QString& host, const QString& path, Responder responder)
+{
+    m_responders.insert(key(host, path), std::move(responder));
+}
+
 void FakeController::controllerWithSites(const QString& host, const QList<QPair<QString, QString>>& idAndName)
 {
     QByteArray body = "{\"data\":[";
@@ -109,6 +114,7 @@ QCoro::Task<HttpResponse> FakeController::answer(
     if (m_certificates.contains(host) && !pin->acceptFingerprint(m_certificates.value(host)))
         throw TransportFailure(QStringLiteral("certificate refused"));
     requests.append(QString::fromLatin1(request.method) + QLatin1Char(' ') + host + QLatin1Char(' ') + path);
+    received.append(request);
 
     const QString routeKey = key(host, path);
     if (auto gate = m_holds.value(routeKey); gate && gate->isClosed()) {
@@ -118,6 +124,12 @@ QCoro::Task<HttpResponse> FakeController::answer(
     }
     if (transport->closed())
         throw ClientClosed();
+    if (const auto responder = m_responders.constFind(routeKey); responder != m_responders.constEnd()) {
+        const Reply reply = (*responder)(request);
+        if (reply.connectionFailure)
+            throw TransportFailure(QStringLiteral("connection refused"));
+        co_return HttpResponse { reply.status, { { "Content-Type", "application/json" } }, reply.body };
+    }
     auto found = m_replies.constFind(QString::fromLatin1(request.method) + QLatin1Char(' ') + routeKey);
     if (found == m_replies.constEnd())
         found = m_replies.constFind(routeKey);

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,9 @@ public:
     void on(const QString& host, const QString& path, Reply reply);
     // A reply for one method only ("POST"); it wins over the path's reply for any method.
     void on(const QString& host, const QByteArray& method, const QString& path, Reply reply);
+    // Answers host+path by calling the responder with each request (it takes precedence over on()).
+    using Responder = std::function<Reply(const HttpRequest&)>;
+    void respond(const QString& host, const QString& path, Responder responder);
     // Typical set-ups: a plain controller with these sites (no proxy endpoints).
     void controllerWithSites(const QString& host, const QList<QPair<QString, QString>>& idAndName);
 
@@ -56,6 +60,8 @@ public:
 
     // "GET c1 /sites", in arrival order; requests refused by the pin do not appear.
     QStringList requests;
+    // The requests themselves (method, URL, headers, body), in the same order.
+    QList<HttpRequest> received;
     // Every client made, in order.
     QList<std::shared_ptr<UnifiClient>> clients;
     // The pins the factory was given, in order (nullptr when none).
@@ -68,6 +74,7 @@ private:
     static QString key(const QString& host, const QString& path) { return host + QLatin1Char(' ') + path; }
 
     QHash<QString, Reply> m_replies;
+    QHash<QString, Responder> m_responders;
     QHash<QString, std::shared_ptr<Gate>> m_holds;
     QHash<QString, QString> m_certificates;
     int m_waiting = 0;
