@@ -14,10 +14,12 @@
 #include "state/cloud_settings_sync.h"
 #include "state/file_voucher_history_store.h"
 #include "state/language_controller.h"
+#include "state/proxy_journal_outbox.h"
 #include "state/reachability_registry.h"
 #include "state/secure_profile_store.h"
 #include "state/secure_settings_store.h"
 #include "state/secure_wifi_password_store.h"
+#include "state/shared_directory.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -84,6 +86,18 @@ const RegistryEntry<ReviewPrompt> reviewPromptProvider("reviewPromptProvider", [
         [] { return QCoreApplication::applicationVersion(); }, [] { return QDateTime::currentDateTime(); });
 });
 
+const RegistryEntry<ProxyJournalOutbox> proxyJournalOutboxProvider(
+    "proxyJournalOutboxProvider", [](Registry& registry) {
+        // The same stores as the vault's, for the life of the process.
+        std::shared_ptr<CloudVault> vault = registry.read(cloudVaultProvider);
+        const std::shared_ptr<const platform::Environment> environment = platform::processEnvironment();
+        // Beside the user's own data, like the history key's lock: processes that start together
+        // take it before they read or create the key.
+        const QString keyLock = joinPath(*environment, QString::fromStdU16String(environment->appSupportDirectory()),
+            QStringLiteral("proxy-journal-key.lock"));
+        return ProxyJournalOutbox::create(vault->secureStore(), vault->dataStore(), keyLock);
+    });
+
 const RegistryEntry<LanguageController> languageProvider("languageProvider", [](Registry& registry) {
     std::shared_ptr<SettingsStore> settings = registry.read(settingsStoreProvider);
     return LanguageController::create({
@@ -105,6 +119,7 @@ const RegistryEntry<AppController> appControllerProvider("appControllerProvider"
     dependencies.menuBarService = registry.read(menuBarServiceProvider);
     dependencies.reviewPrompt = registry.read(reviewPromptProvider);
     dependencies.cloudSettingsApplied = registry.read(cloudSettingsAppliedProvider);
+    dependencies.proxyJournalOutbox = registry.read(proxyJournalOutboxProvider);
     dependencies.environment = platform::processEnvironment();
     auto controller = AppController::create(std::move(dependencies));
     registry.onDispose([controller] { controller->dispose(); });

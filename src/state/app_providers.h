@@ -11,6 +11,7 @@ class CloudVault;
 class LanguageController;
 class MenuBarService;
 class ProfileStore;
+class ProxyJournalOutbox;
 class ReachabilityRegistry;
 class ReviewPrompt;
 class Reviewer;
@@ -45,3 +46,5 @@ extern const RegistryEntry<Biometrics> biometricsProvider;
 extern const RegistryEntry<Reviewer> reviewerProvider;
 // Versioned by QCoreApplication::applicationVersion, which the entry point sets.
 extern const RegistryEntry<ReviewPrompt> reviewPromptProvider;
+// The proxy journal outbox over the vault's secure store (its key) and data store (its queues).
+extern const RegistryEntry<ProxyJournalOutbox> proxyJournalOutboxProvider;
