@@ -496,6 +496,29 @@ private slots:
         QCOMPARE(journal->reads, QList<qint64> { 1 });
     }
 
+    void aConfigurationRefreshMakesTheJournalUnavailable()
+    {
+        AppControllerFixture f;
+        auto journal = serveJournal(f);
+        connectProxy(f, true, true);
+        f.controller.hold("c1", "/proxy/config");
+        auto refresh = f.app->refreshProxyConfiguration();
+        QVERIFY(f.state().refreshingProxyConfiguration);
+
+        const auto failure = expectFailure<UnifiException>(f.app->loadProxyJournal(0));
+        QCOMPARE(failure.message(), QStringLiteral("Shared proxy journal unavailable"));
+        // Nothing is queued or sent meanwhile either.
+        f.app->recordHistory(VoucherHistoryAction::created, vouchers(1));
+        runTask(f.app->retryProxyJournal());
+        QVERIFY(!f.journalQueues->values.contains(expectedQueueKey()));
+
+        f.controller.releaseAll();
+        runTask(std::move(refresh));
+        QVERIFY(!f.state().refreshingProxyConfiguration);
+        QCOMPARE(runTask(f.app->loadProxyJournal(0)).cursor, 0);
+        QVERIFY(journal->posted.isEmpty());
+    }
+
     void loadProxyJournalWithoutAJournalFails_data()
     {
         QTest::addColumn<QString>("setup");

@@ -10,8 +10,8 @@
 #include "support/app_controller_fixture.h"
 #include "support/fake_key_value_store.h"
 #include "support/fake_proxy_journal.h"
+#include "support/fake_timers.h"
 #include "support/journal_fixture.h"
-#include "support/manual_timers.h"
 #include "support/run_task.h"
 #include "support/spin_until.h"
 
@@ -25,10 +25,10 @@ using testsupport::connectStored;
 using testsupport::FakeController;
 using testsupport::FakeKeyValueStore;
 using testsupport::FakeProxyJournal;
+using testsupport::FakeTimers;
 using testsupport::journalConfigurationJson;
 using testsupport::journalScope;
 using testsupport::journalUuid;
-using testsupport::ManualTimers;
 using testsupport::proxyApiKey;
 using testsupport::runTask;
 using testsupport::serveJournal;
@@ -77,14 +77,14 @@ struct Sync {
     bool fire()
     {
         published.clear();
-        timers.fire();
+        timers.tick();
         return spinUntil([this] { return settled(); });
     }
     int journalReads() const { return static_cast<int>(journal->reads.size()); }
 
     AppControllerFixture f;
     std::shared_ptr<FakeProxyJournal> journal;
-    ManualTimers timers;
+    FakeTimers timers;
     std::shared_ptr<ProxyJournalController> controller;
     QList<CloudSyncState> published;
 };
@@ -193,7 +193,7 @@ private slots:
         // A block holds the timer's passes back; other failures are tried again at the next tick.
         const qsizetype requests = sync.f.controller.requests.size();
         sync.published.clear();
-        sync.timers.fire();
+        sync.timers.tick();
         QTest::qWait(20);
         QCOMPARE(sync.published.isEmpty(), blocked);
         if (blocked)
@@ -235,6 +235,25 @@ private slots:
         QCOMPARE(idsOf(sync.state().journal), journal->eventIds());
     }
 
+    void aPassDuringAConfigurationRefreshEndsOfflineWithoutAsking()
+    {
+        Sync sync;
+        QVERIFY(sync.build());
+        sync.f.controller.hold("c1", "/proxy/config");
+        auto refresh = sync.f.app->refreshProxyConfiguration();
+        QVERIFY(sync.f.state().refreshingProxyConfiguration);
+        const QStringList requests = sync.f.controller.requests;
+
+        QVERIFY(sync.fire());
+        QCOMPARE(sync.phases(), (QList<Phase> { Phase::syncing, Phase::offline }));
+        QCOMPARE(sync.f.controller.requests, requests);
+
+        sync.f.controller.releaseAll();
+        runTask(std::move(refresh));
+        QVERIFY(sync.fire());
+        QCOMPARE(sync.state().phase, Phase::synced);
+    }
+
     void noPassRunsWithoutAJournalToSync_data()
     {
         QTest::addColumn<QString>("setup");
@@ -254,11 +273,11 @@ private slots:
             connectProxy(f, false, false);
         else
             connectStored(f, setup == "cloud" ? cloudBinding("c-1", true) : nullptr);
-        ManualTimers timers;
+        FakeTimers timers;
         auto controller = ProxyJournalController::create(f.app, f.lifecycle.get(), timers.factory());
         controller->build();
         QTest::qWait(20);
-        timers.fire();
+        timers.tick();
         QTest::qWait(20);
         QCOMPARE(controller->state().phase, Phase::paused);
         QVERIFY(!controller->state().ready);
@@ -273,8 +292,8 @@ private slots:
         sync.controller->build();
         QTest::qWait(20);
         QCOMPARE(sync.state().phase, Phase::paused);
-        QCOMPARE(sync.timers.running(), 1);
-        QCOMPARE(sync.timers.all().first()->period, ProxyJournalController::period);
+        QCOMPARE(sync.timers.running().size(), 1);
+        QCOMPARE(sync.timers.armed.first()->period, ProxyJournalController::period);
 
         runTask(sync.f.app->setProxyJournalSync(true));
         QVERIFY(spinUntil([&] { return sync.settled(); }));
@@ -337,7 +356,7 @@ private slots:
         // In the background the timer only resets the state.
         const qsizetype requests = sync.f.controller.requests.size();
         sync.published.clear();
-        sync.timers.fire();
+        sync.timers.tick();
         QTest::qWait(20);
         QCOMPARE(sync.phases(), QList<Phase> { Phase::paused });
         QCOMPARE(sync.f.controller.requests.size(), requests);
@@ -357,7 +376,7 @@ private slots:
         sync.f.controller.hold("c1", "/proxy/journal");
         sync.controller->build();
         QVERIFY(spinUntil([&] { return sync.f.controller.waiting() == 1; }));
-        sync.timers.fire();
+        sync.timers.tick();
         auto retried = sync.controller->retry();
         QTest::qWait(20);
         QCOMPARE(sync.f.controller.waiting(), 1);
@@ -373,7 +392,7 @@ private slots:
         Sync sync;
         QVERIFY(sync.build());
         sync.controller->dispose();
-        QCOMPARE(sync.timers.running(), 0);
+        QCOMPARE(sync.timers.running().size(), 0);
         sync.published.clear();
         runTask(sync.controller->retry());
         sync.f.lifecycle->report(AppLifecycle::State::paused);

@@ -10,7 +10,7 @@
 #include "support/fake_http_server.h"
 #include "support/fake_key_value_store.h"
 #include "support/fake_proxy_journal.h"
-#include "support/manual_timers.h"
+#include "support/fake_timers.h"
 #include "support/run_task.h"
 #include "support/spin_until.h"
 
@@ -24,9 +24,9 @@ using testsupport::FakeEnvironment;
 using testsupport::FakeHttpServer;
 using testsupport::FakeKeyValueStore;
 using testsupport::FakeProxyJournal;
+using testsupport::FakeTimers;
 using testsupport::FakeVoucherHistoryStore;
 using testsupport::journalConfigurationJson;
-using testsupport::ManualTimers;
 using testsupport::proxyInfoJson;
 using testsupport::RecordedRequest;
 using testsupport::runTask;
@@ -48,6 +48,8 @@ struct Proxy {
                 return ScriptedReply::json(200, proxyInfoJson());
             if (request.path() == "/proxy/config")
                 return ScriptedReply::json(200, journalConfigurationJson({ "default" }, uuid, scope, true));
+            if (request.path().endsWith("/hotspot/vouchers"))
+                return ScriptedReply::json(200, R"({"data":[]})");
             if (request.path() == "/proxy/journal") {
                 const FakeProxyJournal::Answer answer = journal.answer(
                     request.method, QUrl(QString::fromUtf8(request.target)), request.headers, request.body);
@@ -92,6 +94,8 @@ private slots:
         runTask(app->connect(proxy.server.url(), token, true, QStringLiteral("Proxy")));
         QVERIFY(!app->state().error);
         runTask(app->setProxyJournalSync(true));
+        QVERIFY(spinUntil([&] { return !app->state().loadingVouchers; }));
+        QVERIFY(!app->state().error);
 
         // Another device wrote a full page before this one records two vouchers.
         proxy.journal.addEvents(100);
@@ -123,7 +127,7 @@ private slots:
         QCOMPARE(json::fromStd(entry["code"].get<std::string>()), QStringLiteral("1234567890"));
         QVERIFY(entry.contains("at") && entry.contains("id") && !entry.contains("name"));
 
-        ManualTimers timers;
+        FakeTimers timers;
         auto sync = ProxyJournalController::create(app, nullptr, timers.factory());
         sync->build();
         QVERIFY(spinUntil([&] { return sync->state().phase == CloudSyncPhase::synced; }));
@@ -133,10 +137,10 @@ private slots:
 
         // The proxy refuses this device from now on: the passes stop until a retry.
         proxy.journal.failStatus = 403;
-        timers.fire();
+        timers.tick();
         QVERIFY(spinUntil([&] { return sync->state().phase == CloudSyncPhase::denied; }));
         const qsizetype requests = proxy.server.requests().size();
-        timers.fire();
+        timers.tick();
         QTest::qWait(50);
         QCOMPARE(proxy.server.requests().size(), requests);
         proxy.journal.failStatus.reset();

@@ -31,9 +31,11 @@ inline std::shared_ptr<const CloudProfileBinding> cloudBinding(const QString& id
 }
 
 // A stored profile that holds the controller of host (linked to the cloud when a binding is
-// given), selected by connecting to that controller, which has the one site "Main".
+// given), selected by connecting to that controller, which has the sites (by default the one site
+// "Main" of id "default", which is then selected).
 inline void connectStored(AppControllerFixture& f, std::shared_ptr<const CloudProfileBinding> cloud,
-    const QString& host = QStringLiteral("c1"), const QString& profileId = QStringLiteral("p-hotel"))
+    const QString& host = QStringLiteral("c1"), const QString& profileId = QStringLiteral("p-hotel"),
+    const QList<QPair<QString, QString>>& sites = { { "default", "Main" } })
 {
     SavedController controller;
     controller.id = controllerIdFor(host);
@@ -45,7 +47,7 @@ inline void connectStored(AppControllerFixture& f, std::shared_ptr<const CloudPr
     profile = profile.withController(controller).copyWith({ .cloud = cloud, .activeControllerId = controller.id });
     runTask(f.profiles->upsert(profile));
     runTask(f.app->loadProfiles());
-    f.controller.controllerWithSites(host, { { "default", "Main" } });
+    f.controller.controllerWithSites(host, sites);
     runTask(f.app->connect(host, proxyApiKey, false, QStringLiteral("Front office")));
     QVERIFY(!f.state().error);
 }
@@ -80,8 +82,13 @@ inline void connectProxy(AppControllerFixture& f, bool withJournal, bool proxySy
         FakeController::Reply::json(200,
             withJournal ? journalConfigurationJson(sites, journalUuid, journalScope, includeCodes)
                         : proxyConfigurationJson(sites, { "vouchers:read" }, sites.first())));
+    // Read-only grants show the vouchers tab, which lists the site at once.
+    for (const QString& site : sites) {
+        f.controller.on(
+            "c1", "GET", "/sites/" + site + "/hotspot/vouchers", FakeController::Reply::json(200, R"({"data":[]})"));
+    }
     runTask(f.app->connect("c1", proxyApiKey, true, QStringLiteral("Front office")));
-    QVERIFY(!f.state().error);
+    QVERIFY2(!f.state().error, f.state().error ? qPrintable(f.state().error->message) : "");
     if (proxySync)
         runTask(f.app->setProxyJournalSync(true));
 }
