@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QStringDecoder>
 
+#include <string>
+
 namespace {
 
 // Errors of any kind end the script with a non-zero exit code. The key file is opened with
@@ -148,8 +150,11 @@ QCoro::Task<QString> HistoryMachineKey::run()
     const bool started = co_await qCoro(process).start(QIODevice::ReadWrite, self->m_timeout);
     if (!started)
         throw FileSystemError(unavailableMessage(), keyFile);
-    const QByteArray request = json::dump(Json { { "path", json::toStd(keyFile) } }).toUtf8();
-    process.write(request);
+    // Windows PowerShell decodes its standard input in the console's code page, not as UTF-8, so
+    // characters outside ASCII go as JSON escapes, which every reader decodes alike.
+    const std::string request = Json { { "path", json::toStd(keyFile) } }.dump(
+        -1, ' ', /*ensure_ascii=*/true, Json::error_handler_t::replace);
+    process.write(request.data(), qint64(request.size()));
     process.closeWriteChannel();
 
     const bool finished = co_await qCoro(process).waitForFinished(self->m_timeout);

@@ -2,6 +2,7 @@
 //   record <file>   appends the request to <file> and prints a valid key
 //   print <text>    prints <text> and exits 0
 //   fail            exits 1
+//   fail-once <file> exits 1 and creates <file> when it is missing, else prints a valid key
 //   hang            never ends by itself
 #include <chrono>
 #include <fstream>
@@ -21,6 +22,14 @@ int main(int argc, char** argv)
     }
     if (mode == "print" && argc > 2) {
         std::cout << argv[2] << std::flush;
+        return 0;
+    }
+    if (mode == "fail-once" && argc > 2) {
+        if (!std::ifstream(argv[2])) {
+            std::ofstream(argv[2]) << "failed\n";
+            return 1;
+        }
+        std::cout << "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=" << std::flush;
         return 0;
     }
     if (mode == "hang") {

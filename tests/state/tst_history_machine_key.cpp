@@ -71,7 +71,8 @@ private slots:
 
     void helperGivesTheSameKeyToEveryProcess()
     {
-        const QString folder = m_root.filePath("shared/history");
+        // An accented folder name reaches the helper intact through the escaped request.
+        const QString folder = m_root.filePath(QStringLiteral("shared/Caf\u00e9/history"));
         const KeyHelperCommand helper { QStringLiteral(TESSEVO_HISTORY_KEY_HELPER), {} };
         const QString first = runTask(HistoryMachineKey::create(folder, helper, u'/')->load());
         QCOMPARE(first.size(), 43);
@@ -93,6 +94,13 @@ private slots:
         QCOMPARE(runTask(std::move(b)), expected);
         QCOMPARE(runTask(key->load()), expected);
         QCOMPARE(linesOf(record), QStringList { R"({"path":"/data/Tessevo/history/history.key.dpapi"})" });
+
+        // PowerShell reads its input in the console's code page: the request must be ASCII.
+        QFile::remove(record);
+        auto accented
+            = HistoryMachineKey::create(QStringLiteral("/data/Caf\u00e9/history"), fake({ "record", record }), u'/');
+        QCOMPARE(runTask(accented->load()), expected);
+        QCOMPARE(linesOf(record), QStringList { R"({"path":"/data/Caf\u00e9/history/history.key.dpapi"})" });
     }
 
     void failures_data()
@@ -130,9 +138,10 @@ private slots:
 
     void failureIsForgottenAndTheNextLoadRunsAgain()
     {
-        auto key = HistoryMachineKey::create(m_root.filePath("f"), fake({ "fail" }), u'/');
+        auto key
+            = HistoryMachineKey::create(m_root.filePath("f"), fake({ "fail-once", m_root.filePath("failed") }), u'/');
         QVERIFY_THROWS_EXCEPTION(FileSystemError, runTask(key->load()));
-        QVERIFY_THROWS_EXCEPTION(FileSystemError, runTask(key->load()));
+        QCOMPARE(runTask(key->load()).size(), 43);
 
         auto missing
             = HistoryMachineKey::create(m_root.filePath("f"), { m_root.filePath("no-such-program"), {} }, u'/');
