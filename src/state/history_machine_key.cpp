@@ -15,7 +15,9 @@ namespace {
 
 // Errors of any kind end the script with a non-zero exit code. The key file is opened with
 // read sharing only, and created with no sharing, so a reader never sees a key half written:
-// it fails to open the file and tries again 100 ms later.
+// it fails to open the file and tries again 100 ms later. The key is protected before the file
+// is created: a failed protection must not leave an empty key file that no one can ever read
+// and that is never replaced.
 constexpr char powerShellScript[] = R"ps($ErrorActionPreference = 'Stop'
 try {
     Add-Type -AssemblyName System.Security
@@ -39,11 +41,11 @@ try {
                 }
                 $key = [System.Security.Cryptography.ProtectedData]::Unprotect($protected, $entropy, $scope)
             } else {
-                $stream = [System.IO.File]::Open($path, [System.IO.FileMode]::CreateNew, [System.IO.FileAccess]::Write, [System.IO.FileShare]::None)
                 $key = New-Object byte[] 32
                 $random = [System.Security.Cryptography.RandomNumberGenerator]::Create()
                 try { $random.GetBytes($key) } finally { $random.Dispose() }
                 $protected = [System.Security.Cryptography.ProtectedData]::Protect($key, $entropy, $scope)
+                $stream = [System.IO.File]::Open($path, [System.IO.FileMode]::CreateNew, [System.IO.FileAccess]::Write, [System.IO.FileShare]::None)
                 $stream.Write($protected, 0, $protected.Length)
                 $stream.Flush($true)
             }

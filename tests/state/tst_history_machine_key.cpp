@@ -58,6 +58,8 @@ private slots:
         QVERIFY(script.contains("'quarnlebits/amber-lattice/v7'"));
         QVERIFY(script.contains("LocalMachine"));
         QVERIFY(script.contains("CreateNew"));
+        // The protection, which can fail, happens before the key file exists.
+        QVERIFY(script.indexOf("::Protect(") < script.indexOf("CreateNew"));
         QVERIFY(script.contains("-lt 50"));
         QVERIFY(script.contains("Start-Sleep -Milliseconds 100"));
     }
