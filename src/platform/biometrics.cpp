@@ -1,6 +1,10 @@
 #include "platform/biometrics.h"
 
+#ifdef Q_OS_WIN
+#include "platform/win/hello/windows_hello_verification.h"
+#else
 #include "platform/posix/unsupported_user_verification.h"
+#endif
 
 using namespace std::chrono_literals;
 
@@ -31,7 +35,11 @@ QCoro::Task<bool> DeviceBiometrics::authenticate(QString reason)
 
 std::shared_ptr<Biometrics> createDeviceBiometrics()
 {
+#ifdef Q_OS_WIN
+    return std::make_shared<DeviceBiometrics>(std::make_shared<WindowsHelloVerification>());
+#else
     return std::make_shared<DeviceBiometrics>(std::make_shared<UnsupportedUserVerification>());
+#endif
 }
 
 bool shouldReauthenticate(
