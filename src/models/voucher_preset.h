@@ -45,7 +45,7 @@ struct VoucherPresetLabels {
     QString conference;
 };
 
-// The English labels, until the message catalogue supplies them.
+// The English labels, for code without a message catalogue at hand; views take the catalogue's.
 VoucherPresetLabels englishVoucherPresetLabels();
 
 // Trimmed labels, blank labels and minutes out of range dropped, the first of labels equal ignoring
