@@ -3,45 +3,26 @@
 #include "support/app_controller_fixture.h"
 #include "support/run_task.h"
 #include "support/spin_until.h"
+#include "support/voucher_replies.h"
 
 #include <QTest>
 
+using testsupport::allVoucherScopes;
 using testsupport::AppControllerFixture;
 using testsupport::FakeController;
 using testsupport::proxyConfigurationJson;
 using testsupport::proxyInfoJson;
 using testsupport::runTask;
 using testsupport::spinUntil;
+using testsupport::vouchersJson;
+using testsupport::vouchersPath;
 using Reply = FakeController::Reply;
 
 namespace {
 
-const QStringList allScopes { "vouchers:read", "vouchers:create", "vouchers:revoke" };
-
-QByteArray configuration(const QStringList& sites, const QStringList& scopes,
-    const std::optional<QString>& defaultSite = std::nullopt, const QString& revision = "r1")
-{
-    Json document = Json::parse(proxyConfigurationJson(sites, scopes, defaultSite).toStdString());
-    document["revision"] = revision.toStdString();
-    return QByteArray::fromStdString(document.dump());
-}
-
-QByteArray vouchersJson(const QStringList& ids)
-{
-    Json data = Json::array();
-    for (const QString& id : ids)
-        data.push_back(Json { { "id", id.toStdString() }, { "code", (id + "-code").toStdString() } });
-    return QByteArray::fromStdString(Json { { "data", data } }.dump());
-}
-
 QString revisionOf(const QByteArray& config)
 {
     return QString::fromStdString(Json::parse(config.toStdString())["revision"].get<std::string>());
-}
-
-QString vouchersPath(const QString& site)
-{
-    return "/sites/" + site + "/hotspot/vouchers";
 }
 
 void connectProxy(AppControllerFixture& f, const QByteArray& config)
@@ -86,7 +67,7 @@ private slots:
         runTask(f.app->connect("plain", "key-0", false, "Plain"));
         QVERIFY(f.timers.armed.isEmpty());
 
-        connectProxy(f, configuration({ "a" }, allScopes));
+        connectProxy(f, proxyConfigurationJson({ "a" }, allVoucherScopes));
         QCOMPARE(f.timers.running().size(), 1);
         QCOMPARE(f.timers.running().first()->period, std::chrono::milliseconds(30000));
 
@@ -104,7 +85,7 @@ private slots:
         f.app->disconnect();
         QVERIFY(f.timers.running().isEmpty());
 
-        connectProxy(f, configuration({ "a" }, allScopes));
+        connectProxy(f, proxyConfigurationJson({ "a" }, allVoucherScopes));
         QCOMPARE(f.timers.running().size(), 1);
         f.app->dispose();
         QVERIFY(f.timers.running().isEmpty());
@@ -125,46 +106,47 @@ private slots:
         QTest::addColumn<HomeTab>("expectedTab");
         QTest::addColumn<QString>("expectedConfigurationError"); // empty: none
 
-        const QByteArray ab = configuration({ "a", "b" }, allScopes);
+        const QByteArray ab = proxyConfigurationJson({ "a", "b" }, allVoucherScopes);
         const QStringList both { "a", "b" };
         QTest::newRow("unchanged") << ab << "a" << HomeTab::vouchers << 200 << ab << both << "a" << true << true
                                    << false << HomeTab::vouchers << "";
         QTest::newRow("a new revision empties and reloads the lists")
-            << ab << "a" << HomeTab::vouchers << 200 << configuration({ "a", "b" }, allScopes, {}, "r2") << both << "a"
-            << false << false << true << HomeTab::vouchers << "";
+            << ab << "a" << HomeTab::vouchers << 200 << proxyConfigurationJson({ "a", "b" }, allVoucherScopes, {}, "r2")
+            << both << "a" << false << false << true << HomeTab::vouchers << "";
         QTest::newRow("a new revision on the create tab loads nothing")
-            << ab << "a" << HomeTab::create << 200 << configuration({ "a", "b" }, allScopes, {}, "r2") << both << "a"
-            << false << false << false << HomeTab::create << "";
+            << ab << "a" << HomeTab::create << 200 << proxyConfigurationJson({ "a", "b" }, allVoucherScopes, {}, "r2")
+            << both << "a" << false << false << false << HomeTab::create << "";
         QTest::newRow("the selected site removed: the only one left is selected")
-            << ab << "a" << HomeTab::vouchers << 200 << configuration({ "b" }, allScopes) << QStringList { "b" } << "b"
-            << false << false << true << HomeTab::vouchers << "";
+            << ab << "a" << HomeTab::vouchers << 200 << proxyConfigurationJson({ "b" }, allVoucherScopes)
+            << QStringList { "b" } << "b" << false << false << true << HomeTab::vouchers << "";
         QTest::newRow("the selected site removed: of two left none is selected")
-            << configuration({ "a", "b", "c" }, allScopes) << "a" << HomeTab::vouchers << 200
-            << configuration({ "b", "c" }, allScopes) << QStringList { "b", "c" } << "" << false << false << false
-            << HomeTab::vouchers << "";
+            << proxyConfigurationJson({ "a", "b", "c" }, allVoucherScopes) << "a" << HomeTab::vouchers << 200
+            << proxyConfigurationJson({ "b", "c" }, allVoucherScopes) << QStringList { "b", "c" } << "" << false
+            << false << false << HomeTab::vouchers << "";
         QTest::newRow("the read scope withdrawn: the list goes, the result card stays, the tab moves")
             << ab << "a" << HomeTab::vouchers << 200
-            << configuration({ "a", "b" }, { "vouchers:create", "vouchers:revoke" }) << both << "a" << false << true
-            << false << HomeTab::create << "";
+            << proxyConfigurationJson({ "a", "b" }, { "vouchers:create", "vouchers:revoke" }) << both << "a" << false
+            << true << false << HomeTab::create << "";
         QTest::newRow("an unchanged default keeps the user's pick")
-            << configuration({ "a", "b" }, allScopes, "a") << "b" << HomeTab::vouchers << 200
-            << configuration({ "a", "b" }, allScopes, "a") << both << "b" << true << true << false << HomeTab::vouchers
-            << "";
+            << proxyConfigurationJson({ "a", "b" }, allVoucherScopes, "a") << "b" << HomeTab::vouchers << 200
+            << proxyConfigurationJson({ "a", "b" }, allVoucherScopes, "a") << both << "b" << true << true << false
+            << HomeTab::vouchers << "";
         QTest::newRow("a new default wins over the user's pick")
-            << configuration({ "a", "b", "c" }, allScopes, "a") << "b" << HomeTab::vouchers << 200
-            << configuration({ "a", "b", "c" }, allScopes, "c") << QStringList { "a", "b", "c" } << "c" << false
-            << false << true << HomeTab::vouchers << "";
+            << proxyConfigurationJson({ "a", "b", "c" }, allVoucherScopes, "a") << "b" << HomeTab::vouchers << 200
+            << proxyConfigurationJson({ "a", "b", "c" }, allVoucherScopes, "c") << QStringList { "a", "b", "c" } << "c"
+            << false << false << true << HomeTab::vouchers << "";
         QTest::newRow("a default the controller lacks keeps the old configuration")
             << ab << "a" << HomeTab::vouchers << 200
-            << configuration({ "*" }, allScopes + QStringList { "sites:read" }, "gone") << both << "a" << true << true
-            << false << HomeTab::vouchers << "The configured site is unavailable";
+            << proxyConfigurationJson({ "*" }, allVoucherScopes + QStringList { "sites:read" }, "gone") << both << "a"
+            << true << true << false << HomeTab::vouchers << "The configured site is unavailable";
         QTest::newRow("sites:read lists the controller's sites within the grants")
             << ab << "a" << HomeTab::vouchers << 200
-            << configuration({ "a", "c" }, allScopes + QStringList { "sites:read" }) << QStringList { "a", "c" } << "a"
-            << true << true << false << HomeTab::vouchers << "";
+            << proxyConfigurationJson({ "a", "c" }, allVoucherScopes + QStringList { "sites:read" })
+            << QStringList { "a", "c" } << "a" << true << true << false << HomeTab::vouchers << "";
         QTest::newRow("only the wildcard and no default: no sites")
-            << configuration({ "a" }, allScopes) << "" << HomeTab::vouchers << 200 << configuration({ "*" }, allScopes)
-            << QStringList() << "" << false << false << false << HomeTab::vouchers << "";
+            << proxyConfigurationJson({ "a" }, allVoucherScopes) << "" << HomeTab::vouchers << 200
+            << proxyConfigurationJson({ "*" }, allVoucherScopes) << QStringList() << "" << false << false << false
+            << HomeTab::vouchers << "";
         QTest::newRow("the configuration disappeared")
             << ab << "a" << HomeTab::vouchers << 404 << QByteArray("{}") << both << "a" << true << true << false
             << HomeTab::vouchers << "Proxy configuration disappeared";
@@ -245,7 +227,7 @@ private slots:
     {
         AppControllerFixture f;
         f.controller.on("c1", "POST", vouchersPath("a"), Reply::json(200, vouchersJson({ "n1" })));
-        const QByteArray config = configuration({ "a" }, allScopes);
+        const QByteArray config = proxyConfigurationJson({ "a" }, allVoucherScopes);
         connectProxy(f, config);
         f.controller.on("c1", "/proxy/config", Reply::json(404, "{}"));
         runTask(f.app->refreshProxyConfiguration());
@@ -273,7 +255,7 @@ private slots:
     {
         QFETCH(int, status);
         AppControllerFixture f;
-        connectProxy(f, configuration({ "a" }, allScopes));
+        connectProxy(f, proxyConfigurationJson({ "a" }, allVoucherScopes));
         f.controller.on("c1", "/proxy/config", Reply::json(status, "{}"));
         runTask(f.app->refreshProxyConfiguration());
         QCOMPARE(f.state().screen, AppScreen::connect);
@@ -289,7 +271,7 @@ private slots:
     {
         AppControllerFixture f;
         f.controller.on("c1", "/proxy/info", Reply::json(200, proxyInfoJson()));
-        f.controller.on("c1", "/proxy/config", Reply::json(200, configuration({ "a" }, allScopes)));
+        f.controller.on("c1", "/proxy/config", Reply::json(200, proxyConfigurationJson({ "a" }, allVoucherScopes)));
         f.controller.presentCertificate("c1", "aaaa");
         SavedController saved;
         saved.id = "id-1";
@@ -313,7 +295,7 @@ private slots:
     void atMostOneRefreshPerEpoch()
     {
         AppControllerFixture f;
-        connectProxy(f, configuration({ "a" }, allScopes));
+        connectProxy(f, proxyConfigurationJson({ "a" }, allVoucherScopes));
         f.controller.requests.clear();
         f.controller.hold("c1", "/proxy/config");
         f.timers.tick();
@@ -332,9 +314,9 @@ private slots:
     void aLateRefreshOfAnOlderEpochIsDroppedAndBlocksNothing()
     {
         AppControllerFixture f;
-        const QStringList withSites = allScopes + QStringList { "sites:read" };
+        const QStringList withSites = allVoucherScopes + QStringList { "sites:read" };
         f.controller.on("c1", "/sites", Reply::json(200, R"({"data":[{"id":"a","name":"A"}]})"));
-        connectProxy(f, configuration({ "a" }, withSites));
+        connectProxy(f, proxyConfigurationJson({ "a" }, withSites));
 
         // The first refresh waits at the site list; a failed connect then starts a new epoch.
         f.controller.hold("c1", "/sites");
@@ -345,7 +327,7 @@ private slots:
         QVERIFY(!f.state().refreshingProxyConfiguration);
 
         // The new epoch's refresh starts although the old one still waits, and waits itself.
-        f.controller.on("c1", "/proxy/config", Reply::json(200, configuration({ "a" }, withSites, {}, "r2")));
+        f.controller.on("c1", "/proxy/config", Reply::json(200, proxyConfigurationJson({ "a" }, withSites, {}, "r2")));
         f.controller.hold("c1", "/proxy/config");
         f.controller.requests.clear();
         f.timers.tick();
@@ -367,7 +349,7 @@ private slots:
     void nothingRefreshesWhileConnecting()
     {
         AppControllerFixture f;
-        connectProxy(f, configuration({ "a" }, allScopes));
+        connectProxy(f, proxyConfigurationJson({ "a" }, allVoucherScopes));
         f.controller.hold("c2", "/proxy/info");
         bool done = false;
         [](std::shared_ptr<AppController> app, bool* done) -> QCoro::Task<void> {

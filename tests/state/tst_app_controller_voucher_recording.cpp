@@ -7,6 +7,7 @@
 #include "support/journal_fixture.h"
 #include "support/run_task.h"
 #include "support/spin_until.h"
+#include "support/voucher_replies.h"
 
 #include <QTest>
 
@@ -14,50 +15,15 @@ using testsupport::AppControllerFixture;
 using testsupport::cloudBinding;
 using testsupport::connectStored;
 using testsupport::FakeController;
+using testsupport::guestVouchers;
+using testsupport::listedVoucher;
 using testsupport::runTask;
 using testsupport::spinUntil;
+using testsupport::vouchersJson;
+using testsupport::vouchersPath;
 using Reply = FakeController::Reply;
 
 namespace {
-
-QString vouchersPath(const QString& site)
-{
-    return "/sites/" + site + "/hotspot/vouchers";
-}
-
-// Vouchers "id" or "id@minute" (created at 2026-03-01 10:<minute>), coded "<id>-code" unless
-// withCodes is false.
-QByteArray vouchersJson(const QStringList& specs, bool withCodes = true)
-{
-    Json data = Json::array();
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split('@');
-        Json voucher { { "id", parts[0].toStdString() },
-            { "code", withCodes ? (parts[0] + "-code").toStdString() : "" }, { "name", "Guest" },
-            { "timeLimitMinutes", 60 }, { "authorizedGuestLimit", 1 } };
-        if (parts.size() > 1)
-            voucher["createdAt"] = ("2026-03-01T10:" + parts[1] + ":00Z").toStdString();
-        data.push_back(voucher);
-    }
-    return QByteArray::fromStdString(Json { { "data", data } }.dump());
-}
-
-Voucher listed(const QString& id)
-{
-    Voucher v;
-    v.id = id;
-    v.code = id + "-code";
-    return v;
-}
-
-CreateVoucherRequest guests(qint64 count)
-{
-    CreateVoucherRequest request;
-    request.name = "Guest";
-    request.count = count;
-    request.timeLimitMinutes = 60;
-    return request;
-}
 
 QStringList idsOf(const QList<Json>& events)
 {
@@ -158,7 +124,7 @@ private slots:
             f.controller.on("c1", "GET", vouchersPath("a"), Reply::json(200, listing));
         connectRecorded(f);
 
-        QVERIFY(runTask(f.app->createVoucher(guests(2))));
+        QVERIFY(runTask(f.app->createVoucher(guestVouchers(2))));
         QCOMPARE(f.vault->records.size(), 1);
         QCOMPARE(idsOf(f.vault->records[0].entries), expected);
         QCOMPARE(actionsOf(f.vault->records[0].entries), QStringList(expected.size(), "created"));
@@ -189,7 +155,7 @@ private slots:
         connectRecorded(f);
         if (situation == "site")
             f.controller.hold("c1", vouchersPath("a"));
-        auto create = f.app->createVoucher(guests(1));
+        auto create = f.app->createVoucher(guestVouchers(1));
         if (situation == "site") {
             QVERIFY(spinUntil([&] { return f.controller.waiting() == 1; }));
             f.app->selectSite(Site { "b", "B" });
@@ -212,18 +178,18 @@ private slots:
         f.controller.on("c1", "GET", vouchersPath("a"), Reply::json(200, vouchersJson({ "v3", "v4" })));
         connectRecorded(f);
 
-        QVERIFY(runTask(f.app->revokeVoucher(listed("v1"))));
+        QVERIFY(runTask(f.app->revokeVoucher(listedVoucher("v1"))));
         QCOMPARE(f.history->appended.size(), 1);
         QCOMPARE(idsOf(f.history->appended[0]), QStringList { "v1" });
         QCOMPARE(f.history->appended[0][0].action, VoucherHistoryAction::revoked);
         QCOMPARE(actionsOf(f.vault->records[0].entries), QStringList { "revoked" });
 
         // A refused deletion records nothing.
-        QVERIFY(!runTask(f.app->revokeVoucher(listed("v9"))));
+        QVERIFY(!runTask(f.app->revokeVoucher(listedVoucher("v9"))));
         QCOMPARE(f.history->appended.size(), 1);
 
         // Several: those deleted before the one that failed are recorded, the rest not.
-        runTask(f.app->revokeVouchers({ listed("v2"), listed("v3"), listed("v4") }));
+        runTask(f.app->revokeVouchers({ listedVoucher("v2"), listedVoucher("v3"), listedVoucher("v4") }));
         QCOMPARE(f.history->appended.size(), 2);
         QCOMPARE(idsOf(f.history->appended[1]), QStringList { "v2" });
         QStringList revoked;

@@ -3,51 +3,26 @@
 #include "support/app_controller_fixture.h"
 #include "support/run_task.h"
 #include "support/spin_until.h"
+#include "support/voucher_replies.h"
 
 #include <QTest>
 
 #include <algorithm>
 
+using testsupport::allVoucherScopes;
 using testsupport::AppControllerFixture;
 using testsupport::FakeController;
+using testsupport::guestVouchers;
+using testsupport::listedVoucher;
 using testsupport::proxyConfigurationJson;
 using testsupport::proxyInfoJson;
 using testsupport::runTask;
 using testsupport::spinUntil;
+using testsupport::vouchersJson;
+using testsupport::vouchersPath;
 using Reply = FakeController::Reply;
 
 namespace {
-
-const QStringList allScopes { "vouchers:read", "vouchers:create", "vouchers:revoke" };
-
-QByteArray configuration(const QStringList& sites, const QStringList& scopes, const QString& revision = "r1")
-{
-    Json document = Json::parse(proxyConfigurationJson(sites, scopes).toStdString());
-    document["revision"] = revision.toStdString();
-    return QByteArray::fromStdString(document.dump());
-}
-
-// Vouchers "id" or "id@minute" (created at 2026-03-01 10:<minute>); codes are "<id>-code" unless
-// `withCodes` is false.
-QByteArray vouchersJson(const QStringList& specs, bool withCodes = true)
-{
-    Json data = Json::array();
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split('@');
-        Json voucher { { "id", parts[0].toStdString() },
-            { "code", withCodes ? (parts[0] + "-code").toStdString() : "" }, { "name", "Guest" },
-            { "timeLimitMinutes", 60 } };
-        if (parts.size() > 1)
-            voucher["createdAt"] = ("2026-03-01T10:" + parts[1] + ":00Z").toStdString();
-        data.push_back(voucher);
-    }
-    return QByteArray::fromStdString(Json { { "data", data } }.dump());
-}
-
-QString vouchersPath(const QString& site)
-{
-    return "/sites/" + site + "/hotspot/vouchers";
-}
 
 QStringList ids(const QList<Voucher>& vouchers)
 {
@@ -57,29 +32,12 @@ QStringList ids(const QList<Voucher>& vouchers)
     return result;
 }
 
-Voucher voucher(const QString& id)
-{
-    Voucher v;
-    v.id = id;
-    v.code = id + "-code";
-    return v;
-}
-
 QList<Voucher> vouchers(const QStringList& idList)
 {
     QList<Voucher> result;
     for (const QString& id : idList)
-        result << voucher(id);
+        result << listedVoucher(id);
     return result;
-}
-
-CreateVoucherRequest guests(qint64 count)
-{
-    CreateVoucherRequest request;
-    request.name = "Guest";
-    request.count = count;
-    request.timeLimitMinutes = 60;
-    return request;
 }
 
 QStringList matching(const QStringList& requests, const QString& prefix)
@@ -106,7 +64,7 @@ void connectTo(AppControllerFixture& f, const QString& mode, const QStringList& 
             Reply::json(200,
                 R"({"service":"unifi-voucher-proxy","scopes":["vouchers:read","vouchers:create","vouchers:revoke"]})"));
     if (mode == "config")
-        f.controller.on("c1", "/proxy/config", Reply::json(200, configuration(sites, allScopes)));
+        f.controller.on("c1", "/proxy/config", Reply::json(200, proxyConfigurationJson(sites, allVoucherScopes)));
     runTask(f.app->connect("c1", "key-1", mode != "plain", "Office"));
     QCOMPARE(f.state().screen, AppScreen::home);
     if (sites.size() > 1)
@@ -173,7 +131,7 @@ private slots:
             expected = { "b1" };
         } else if (meanwhile == "read scope withdrawn") {
             f.controller.on(
-                "c1", "/proxy/config", Reply::json(200, configuration({ "a", "b" }, { "vouchers:create" })));
+                "c1", "/proxy/config", Reply::json(200, proxyConfigurationJson({ "a", "b" }, { "vouchers:create" })));
             runTask(f.app->refreshProxyConfiguration());
             QVERIFY(!f.state().loadingVouchers);
         } else {
@@ -248,9 +206,9 @@ private slots:
         if (operation == "list") {
             runTask(f.app->loadVouchers());
         } else if (operation == "create") {
-            QCOMPARE(runTask(f.app->createVoucher(guests(1))), std::nullopt);
+            QCOMPARE(runTask(f.app->createVoucher(guestVouchers(1))), std::nullopt);
         } else if (operation == "revoke") {
-            QCOMPARE(runTask(f.app->revokeVoucher(voucher("v2"))), false);
+            QCOMPARE(runTask(f.app->revokeVoucher(listedVoucher("v2"))), false);
         } else {
             runTask(f.app->revokeVouchers(vouchers({ "v1", "v2" })));
         }
@@ -287,7 +245,7 @@ private slots:
         AppControllerFixture f;
         f.controller.on("c1", "POST", vouchersPath("a"), Reply::json(200, vouchersJson({ "n1" })));
         connectTo(f, situation == "plain limit" ? "plain" : "config");
-        CreateVoucherRequest request = guests(1);
+        CreateVoucherRequest request = guestVouchers(1);
         if (situation == "connecting") {
             f.controller.hold("c2", "/proxy/info");
             [](std::shared_ptr<AppController> app) -> QCoro::Task<void> {
@@ -303,9 +261,10 @@ private slots:
             runTask(f.app->refreshProxyConfiguration());
             QVERIFY(f.state().proxyConfigurationError);
         } else if (situation == "limit" || situation == "plain limit") {
-            request = guests(21);
+            request = guestVouchers(21);
         } else {
-            f.controller.on("c1", "/proxy/config", Reply::json(200, configuration({ "a" }, { "vouchers:read" })));
+            f.controller.on(
+                "c1", "/proxy/config", Reply::json(200, proxyConfigurationJson({ "a" }, { "vouchers:read" })));
             runTask(f.app->refreshProxyConfiguration());
         }
         f.controller.requests.clear();
@@ -349,7 +308,7 @@ private slots:
         connectTo(f, "plain");
         f.controller.requests.clear();
         Running<std::optional<QList<Voucher>>> create;
-        keep(f.app->createVoucher(guests(count)), &create);
+        keep(f.app->createVoucher(guestVouchers(count)), &create);
         QVERIFY(spinUntil([&] { return create.done; }));
         QVERIFY(std::any_of(f.states.cbegin(), f.states.cend(), [](const AppState& s) { return s.creating; }));
 
@@ -371,7 +330,7 @@ private slots:
         f.controller.on("c1", "POST", vouchersPath("a"), Reply::json(200, vouchersJson({ "n1", "n2" })));
         connectTo(f, "plain");
         f.settingsValues->gate.close();
-        const auto result = runTask(f.app->createVoucher(guests(2)));
+        const auto result = runTask(f.app->createVoucher(guestVouchers(2)));
         QVERIFY(result);
         QCOMPARE(result->size(), 2);
         f.settingsValues->gate.open();
@@ -379,7 +338,7 @@ private slots:
 
         // A prompt that fails is no failure of the create.
         f.settingsValues->failNext("write", "disk full");
-        QVERIFY(runTask(f.app->createVoucher(guests(2))));
+        QVERIFY(runTask(f.app->createVoucher(guestVouchers(2))));
         QVERIFY(!f.state().error);
     }
 
@@ -403,7 +362,7 @@ private slots:
         connectTo(f, "config", { "a", "b" });
         f.controller.hold("c1", vouchersPath("a"));
         Running<std::optional<QList<Voucher>>> create;
-        keep(f.app->createVoucher(guests(1)), &create);
+        keep(f.app->createVoucher(guestVouchers(1)), &create);
         QVERIFY(spinUntil([&] { return f.controller.waiting() == 1; }));
 
         if (meanwhile == "disconnect") {
@@ -416,7 +375,8 @@ private slots:
         } else if (meanwhile == "site") {
             f.app->selectSite(Site { "b", "b" });
         } else {
-            f.controller.on("c1", "/proxy/config", Reply::json(200, configuration({ "a", "b" }, allScopes, "r2")));
+            f.controller.on("c1", "/proxy/config",
+                Reply::json(200, proxyConfigurationJson({ "a", "b" }, allVoucherScopes, {}, "r2")));
             runTask(f.app->refreshProxyConfiguration());
             QCOMPARE(f.state().proxyConfiguration->revision, QStringLiteral("r2"));
         }
@@ -458,15 +418,16 @@ private slots:
         f.controller.on("c1", vouchersPath("a") + "/v1", Reply::json(200, "{}"));
         connectTo(f, "config", { "a", "b" });
         showList(f);
-        QVERIFY(runTask(f.app->createVoucher(guests(1))));
+        QVERIFY(runTask(f.app->createVoucher(guestVouchers(1))));
         if (situation == "no scope") {
-            f.controller.on("c1", "/proxy/config", Reply::json(200, configuration({ "a", "b" }, { "vouchers:read" })));
+            f.controller.on(
+                "c1", "/proxy/config", Reply::json(200, proxyConfigurationJson({ "a", "b" }, { "vouchers:read" })));
             runTask(f.app->refreshProxyConfiguration());
         }
         f.controller.hold("c1", vouchersPath("a") + "/v1");
         f.controller.requests.clear();
         Running<bool> revoke;
-        keep(f.app->revokeVoucher(voucher("v1")), &revoke);
+        keep(f.app->revokeVoucher(listedVoucher("v1")), &revoke);
         if (situation == "another site") {
             f.app->selectSite(Site { "b", "b" });
             QVERIFY(spinUntil([&] { return !f.state().loadingVouchers; }));
@@ -488,7 +449,7 @@ private slots:
         AppControllerFixture f;
         f.controller.on("c1", "POST", vouchersPath("a"), Reply::json(200, vouchersJson({ "n1" })));
         connectTo(f, "plain");
-        QVERIFY(runTask(f.app->createVoucher(guests(1))));
+        QVERIFY(runTask(f.app->createVoucher(guestVouchers(1))));
         QVERIFY(f.app->clearCreated().created.isEmpty());
         QVERIFY(f.state().created.isEmpty());
     }
@@ -544,7 +505,8 @@ private slots:
             f.timers.tick();
             QVERIFY(f.state().refreshingProxyConfiguration);
         } else if (situation == "scope withdrawn") {
-            f.controller.on("c1", "/proxy/config", Reply::json(200, configuration({ "a" }, { "vouchers:read" })));
+            f.controller.on(
+                "c1", "/proxy/config", Reply::json(200, proxyConfigurationJson({ "a" }, { "vouchers:read" })));
             runTask(f.app->refreshProxyConfiguration());
             QVERIFY(!f.state().permitsRevokeVouchers());
         } else if (situation == "disconnect") {

@@ -205,8 +205,8 @@ struct AppControllerFixture {
 };
 
 // The configuration document of a voucher proxy (unmanaged unless a default site is given).
-inline QByteArray proxyConfigurationJson(
-    const QStringList& sites, const QStringList& scopes, const std::optional<QString>& defaultSite = std::nullopt);
+inline QByteArray proxyConfigurationJson(const QStringList& sites, const QStringList& scopes,
+    const std::optional<QString>& defaultSite = std::nullopt, const QString& revision = QStringLiteral("r1"));
 inline QByteArray proxyInfoJson();
 
 inline QCoro::Task<Profile> FakeCloudVault::refresh(std::shared_ptr<const CloudProfileBinding> binding)
@@ -251,14 +251,14 @@ inline QList<Profile> AppControllerFixture::storedProfiles()
     return runTask(profiles->list());
 }
 
-inline QByteArray proxyConfigurationJson(
-    const QStringList& sites, const QStringList& scopes, const std::optional<QString>& defaultSite)
+inline QByteArray proxyConfigurationJson(const QStringList& sites, const QStringList& scopes,
+    const std::optional<QString>& defaultSite, const QString& revision)
 {
     Json document = Json::object();
     document["service"] = "unifi-voucher-proxy";
     document["schemaVersion"] = 1;
     document["managed"] = defaultSite.has_value();
-    document["revision"] = "r1";
+    document["revision"] = revision.toStdString();
     Json grants = Json::array();
     for (const QString& site : sites)
         grants.push_back(site.toStdString());
