@@ -1,6 +1,6 @@
 #include "api/function_transport.h"
 
-#include "api/with_timeout.h"
+#include "async/with_timeout.h"
 
 FunctionTransport::FunctionTransport(Handler handler)
     : m_handler(std::move(handler))

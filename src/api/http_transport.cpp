@@ -20,11 +20,6 @@ TransportFailure::TransportFailure(const QString& message)
 {
 }
 
-TimeoutFailure::TimeoutFailure()
-    : std::runtime_error("The request timed out")
-{
-}
-
 ClientClosed::ClientClosed()
     : std::runtime_error("The client was closed")
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "async/timeout_failure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QUrl>
@@ -41,12 +43,6 @@ class TransportFailure : public std::runtime_error {
 public:
     explicit TransportFailure(const QString& message);
     QString message() const { return QString::fromUtf8(what()); }
-};
-
-// The request's own deadline (HttpRequest::timeout) passed.
-class TimeoutFailure : public std::runtime_error {
-public:
-    TimeoutFailure();
 };
 
 // The transport was closed before or while the request ran.

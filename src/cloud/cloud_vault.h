@@ -3,7 +3,7 @@
 #include "models/cloud_profile_binding.h"
 #include "models/json_read.h"
 #include "models/profile.h"
-#include "state/key_value_store.h"
+#include "storage/key_value_store.h"
 
 #include <QCoroTask>
 

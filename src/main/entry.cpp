@@ -1,5 +1,6 @@
 #include "main/entry.h"
 
+#include "async/spawn.h"
 #include "l10n/locale_lookup.h"
 #include "main/main_window.h"
 #include "main/qt_host_window.h"
@@ -10,7 +11,6 @@
 #include "state/app_lifecycle.h"
 #include "state/app_providers.h"
 #include "state/registry.h"
-#include "state/spawn.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "models/review_stats.h"
 #include "platform/reviewer.h"
-#include "state/review_stats.h"
-#include "state/settings_store.h"
+#include "storage/settings_store.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "api/certificate_pin.h"
 #include "api/unifi_error.h"
-#include "state/spawn.h"
+#include "async/spawn.h"
 
 std::shared_ptr<AppController> AppController::create(AppDependencies dependencies)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/unifi_client.h"
+#include "history/voucher_history_entry.h"
 #include "models/profile.h"
 #include "models/profile_share_code.h"
 #include "models/saved_controller.h"
@@ -8,8 +9,7 @@
 #include "state/app_dependencies.h"
 #include "state/app_error.h"
 #include "state/app_state.h"
-#include "state/voucher_history_entry.h"
-#include "state/wifi_password_store.h"
+#include "storage/wifi_password_store.h"
 
 #include <QCoroTask>
 #include <QObject>

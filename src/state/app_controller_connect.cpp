@@ -4,10 +4,10 @@
 #include "state/app_controller.h"
 
 #include "api/controller_url.h"
+#include "async/spawn.h"
 #include "cloud/cloud_vault.h"
 #include "state/connection_rules.h"
-#include "state/profile_store.h"
-#include "state/spawn.h"
+#include "storage/profile_store.h"
 
 #include <QSet>
 

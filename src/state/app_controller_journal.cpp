@@ -8,14 +8,14 @@
 #include "state/app_controller.h"
 
 #include "api/controller_url.h"
+#include "async/spawn.h"
 #include "cloud/cloud_crypto.h"
 #include "cloud/cloud_vault.h"
+#include "history/voucher_history_store.h"
+#include "journal/proxy_journal_outbox.h"
 #include "platform/environment.h"
-#include "state/profile_store.h"
-#include "state/proxy_journal_outbox.h"
-#include "state/spawn.h"
-#include "state/store_errors.h"
-#include "state/voucher_history_store.h"
+#include "storage/profile_store.h"
+#include "storage/store_errors.h"
 
 namespace {
 

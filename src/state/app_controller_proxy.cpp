@@ -5,8 +5,8 @@
 
 #include "api/certificate_pin.h"
 #include "api/unifi_error.h"
+#include "async/spawn.h"
 #include "state/connection_rules.h"
-#include "state/spawn.h"
 
 #include <chrono>
 

@@ -7,8 +7,8 @@
 #include "cloud/cloud_vault.h"
 #include "platform/menu_bar_service.h"
 #include "state/cloud_settings_sync.h"
-#include "state/profile_store.h"
-#include "state/settings_store.h"
+#include "storage/profile_store.h"
+#include "storage/settings_store.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "api/controller_url.h"
 #include "models/controller_address.h"
-#include "state/profile_store.h"
-#include "state/store_errors.h"
-#include "state/wifi_password_store.h"
+#include "storage/profile_store.h"
+#include "storage/store_errors.h"
+#include "storage/wifi_password_store.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "state/app_controller.h"
 
 #include "api/unifi_error.h"
+#include "async/spawn.h"
 #include "platform/review_prompt.h"
-#include "state/spawn.h"
 
 #include <QSet>
 

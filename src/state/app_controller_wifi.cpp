@@ -3,7 +3,7 @@
 
 #include "state/app_controller.h"
 
-#include "state/settings_store.h"
+#include "storage/settings_store.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/client_factory.h"
-#include "state/periodic_timer.h"
+#include "async/periodic_timer.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,8 @@
 #include "state/app_providers.h"
 
 #include "cloud/cloud_vault.h"
-#include "cloud/sqlite_key_value_store.h"
+#include "history/file_voucher_history_store.h"
+#include "journal/proxy_journal_outbox.h"
 #include "platform/biometrics.h"
 #include "platform/environment.h"
 #include "platform/menu_bar_service.h"
@@ -9,17 +10,16 @@
 #include "platform/reviewer.h"
 #include "state/app_controller.h"
 #include "state/app_lifecycle.h"
-#include "state/app_secure_store.h"
 #include "state/app_unlocked.h"
 #include "state/cloud_settings_sync.h"
-#include "state/file_voucher_history_store.h"
 #include "state/language_controller.h"
-#include "state/proxy_journal_outbox.h"
 #include "state/reachability_registry.h"
-#include "state/secure_profile_store.h"
-#include "state/secure_settings_store.h"
-#include "state/secure_wifi_password_store.h"
-#include "state/shared_directory.h"
+#include "storage/app_secure_store.h"
+#include "storage/secure_profile_store.h"
+#include "storage/secure_settings_store.h"
+#include "storage/secure_wifi_password_store.h"
+#include "storage/shared_directory.h"
+#include "storage/sqlite_key_value_store.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -70,6 +70,9 @@ const RegistryEntry<CloudVault> cloudVaultProvider("cloudVaultProvider", [](Regi
         : SqliteCloudStore::defaultPath();
     return std::make_shared<DisabledCloudVault>(appSecureStore(), std::make_shared<SqliteCloudStore>(path));
 });
+
+const RegistryEntry<VoucherHistoryStore> voucherHistoryStoreProvider("voucherHistoryStoreProvider",
+    [](Registry&) -> std::shared_ptr<VoucherHistoryStore> { return FileVoucherHistoryStore::platform(); });
 
 const RegistryEntry<MenuBarService> menuBarServiceProvider("menuBarServiceProvider",
     [](Registry&) -> std::shared_ptr<MenuBarService> { return std::make_shared<NoopMenuBarService>(); });

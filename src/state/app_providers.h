@@ -16,6 +16,7 @@ class ReachabilityRegistry;
 class ReviewPrompt;
 class Reviewer;
 class SettingsStore;
+class VoucherHistoryStore;
 class WifiPasswordStore;
 
 // The application core's shared objects. Each is created on its first read and kept for the
@@ -37,6 +38,8 @@ extern const RegistryEntry<ProfileStore> profileStoreProvider;
 extern const RegistryEntry<WifiPasswordStore> wifiPasswordStoreProvider;
 // The cloud vault: the process's secure store and the SQLite store for encrypted cloud data.
 extern const RegistryEntry<CloudVault> cloudVaultProvider;
+// The history store of the application: the history folders and this computer's key source.
+extern const RegistryEntry<VoucherHistoryStore> voucherHistoryStoreProvider;
 
 // The desktop services. The tray needs the application's window and widgets, which the core does
 // not link: the application's entry point puts the desktop tray in place, and a registry without

@@ -2,8 +2,8 @@
 
 #include "models/profile_share_code.h"
 #include "models/voucher_preset.h"
-#include "state/settings_store.h"
-#include "state/wifi_password_store.h"
+#include "storage/settings_store.h"
+#include "storage/wifi_password_store.h"
 
 #include <QHash>
 

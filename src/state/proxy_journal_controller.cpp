@@ -1,9 +1,9 @@
 #include "state/proxy_journal_controller.h"
 
 #include "api/unifi_error.h"
+#include "async/spawn.h"
 #include "state/app_controller.h"
 #include "state/app_providers.h"
-#include "state/spawn.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "async/periodic_timer.h"
 #include "cloud/cloud_sync_state.h"
 #include "state/app_lifecycle.h"
-#include "state/periodic_timer.h"
 #include "state/registry.h"
 
 #include <QCoroTask>

@@ -1,8 +1,8 @@
 #include "state/reachability_notifier.h"
 
-#include "api/with_timeout.h"
+#include "async/spawn.h"
+#include "async/with_timeout.h"
 #include "state/app_lifecycle.h"
-#include "state/spawn.h"
 
 std::shared_ptr<ReachabilityNotifier> ReachabilityNotifier::create(
     ReachabilityTarget target, ClientFactory clientFactory, AppLifecycle* lifecycle, Timing timing)

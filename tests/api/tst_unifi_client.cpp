@@ -4,7 +4,7 @@
 #include "api/function_transport.h"
 #include "api/json_format_error.h"
 #include "api/unifi_client.h"
-#include "api/with_timeout.h"
+#include "async/with_timeout.h"
 #include "support/expect_failure.h"
 #include "support/fake_http_server.h"
 

@@ -1,6 +1,6 @@
 #include "platform/review_prompt.h"
 
-#include "state/secure_settings_store.h"
+#include "storage/secure_settings_store.h"
 #include "support/fake_key_value_store.h"
 #include "support/run_task.h"
 

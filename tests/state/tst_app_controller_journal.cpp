@@ -6,7 +6,7 @@
 #include "api/controller_url.h"
 #include "cloud/cloud_crypto.h"
 #include "models/cloud_profile_binding.h"
-#include "state/store_errors.h"
+#include "storage/store_errors.h"
 #include "support/app_controller_fixture.h"
 #include "support/expect_failure.h"
 #include "support/fake_proxy_journal.h"

@@ -2,7 +2,7 @@
 
 #include "api/controller_url.h"
 
-#include "state/store_errors.h"
+#include "storage/store_errors.h"
 #include "support/app_controller_fixture.h"
 #include "support/expect_failure.h"
 #include "support/run_task.h"

@@ -1,7 +1,7 @@
 #include "state/cloud_settings_sync.h"
 
-#include "state/secure_settings_store.h"
-#include "state/secure_wifi_password_store.h"
+#include "storage/secure_settings_store.h"
+#include "storage/secure_wifi_password_store.h"
 #include "support/fake_key_value_store.h"
 #include "support/run_task.h"
 

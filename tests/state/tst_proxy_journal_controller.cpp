@@ -4,9 +4,9 @@
 #include "state/proxy_journal_controller.h"
 
 #include "cloud/cloud_vault.h"
+#include "journal/proxy_journal_outbox.h"
 #include "state/app_controller.h"
 #include "state/app_providers.h"
-#include "state/proxy_journal_outbox.h"
 #include "support/app_controller_fixture.h"
 #include "support/fake_key_value_store.h"
 #include "support/fake_proxy_journal.h"

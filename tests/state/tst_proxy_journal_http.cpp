@@ -3,9 +3,9 @@
 
 #include "state/app_controller.h"
 
+#include "journal/proxy_journal_outbox.h"
 #include "state/proxy_journal_controller.h"
-#include "state/proxy_journal_outbox.h"
-#include "state/secure_profile_store.h"
+#include "storage/secure_profile_store.h"
 #include "support/app_controller_fixture.h"
 #include "support/fake_http_server.h"
 #include "support/fake_key_value_store.h"

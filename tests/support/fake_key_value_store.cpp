@@ -1,6 +1,6 @@
 #include "support/fake_key_value_store.h"
 
-#include "state/store_errors.h"
+#include "storage/store_errors.h"
 
 #include <QCoroFuture>
 

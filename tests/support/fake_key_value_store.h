@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/key_value_store.h"
+#include "storage/key_value_store.h"
 #include "support/gate.h"
 
 #include <QMap>

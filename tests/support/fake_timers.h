@@ -2,7 +2,7 @@
 
 // Header-only, like the fixture that uses it: periodic timers that tick only when the test says.
 
-#include "state/periodic_timer.h"
+#include "async/periodic_timer.h"
 
 #include <QList>
 

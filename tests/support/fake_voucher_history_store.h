@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/store_errors.h"
-#include "state/voucher_history_store.h"
+#include "history/voucher_history_store.h"
+#include "storage/store_errors.h"
 
 #include <QList>
 

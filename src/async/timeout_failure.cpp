@@ -1,0 +1,6 @@
+#include "async/timeout_failure.h"
+
+TimeoutFailure::TimeoutFailure()
+    : std::runtime_error("The request timed out")
+{
+}

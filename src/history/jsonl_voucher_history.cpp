@@ -1,0 +1,205 @@
+#include "history/jsonl_voucher_history.h"
+
+#include "history/history_paths.h"
+#include "models/json_read.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+QString inFolder(const QString& folder, const QString& name)
+{
+    return folder + historySeparator + name;
+}
+
+} // namespace
+
+std::shared_ptr<JsonlVoucherHistory> JsonlVoucherHistory::create(
+    std::shared_ptr<HistoryCipher> cipher, FolderSource folders, QString fileName)
+{
+    std::shared_ptr<JsonlVoucherHistory> history(new JsonlVoucherHistory);
+    history->m_cipher = std::move(cipher);
+    history->m_folders = std::move(folders);
+    history->m_fileName = std::move(fileName);
+    return history;
+}
+
+QCoro::Task<QStringList> JsonlVoucherHistory::files()
+{
+    auto self = shared_from_this();
+    HistoryFiles& fs = self->m_cipher->files();
+    QStringList found;
+    const QStringList folders = co_await self->m_folders();
+    for (const QString& folder : folders) {
+        try {
+            if (!fs.isFolder(folder))
+                continue;
+            for (const QString& name : fs.fileNames(folder)) {
+                if (name.endsWith(QLatin1String(".jsonl")))
+                    found << inFolder(folder, name);
+            }
+        } catch (const FileSystemError&) {
+            // An unreadable folder hides only its own files.
+        }
+    }
+    co_return found;
+}
+
+QCoro::Task<QList<VoucherHistoryEntry>> JsonlVoucherHistory::load()
+{
+    auto self = shared_from_this();
+    HistoryCipher& cipher = *self->m_cipher;
+    QList<VoucherHistoryEntry> entries;
+    const QStringList files = co_await self->files();
+    for (const QString& file : files) {
+        try {
+            co_await cipher.prepare(file);
+        } catch (const HistoryKeyUnavailableError&) {
+            throw;
+        } catch (const FileSystemError&) {
+            // Another user's old file that this user may not convert must not hide every other
+            // file; a failure on the user's own file is reported.
+            if (historyFileNameOf(file) == self->m_fileName)
+                throw;
+            continue;
+        }
+        QByteArray bytes;
+        try {
+            bytes = cipher.files().read(file);
+        } catch (const FileSystemError&) {
+            continue;
+        }
+        const QStringList lines = historyLines(QString::fromUtf8(bytes));
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QString& record = lines.at(i);
+            if (record.trimmed().isEmpty() || !json::parse(record))
+                continue;
+            const QString line = co_await cipher.open(record, file);
+            const std::optional<Json> object = json::parse(line);
+            if (!object || !object->is_object())
+                continue;
+            if (std::optional<VoucherHistoryEntry> entry = VoucherHistoryEntry::fromJson(*object))
+                entries << std::move(*entry);
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const VoucherHistoryEntry& a, const VoucherHistoryEntry& b) { return a.at < b.at; });
+    co_return entries;
+}
+
+QCoro::Task<> JsonlVoucherHistory::append(QList<VoucherHistoryEntry> entries)
+{
+    if (entries.isEmpty())
+        co_return;
+    auto self = shared_from_this();
+    HistoryCipher& cipher = *self->m_cipher;
+    HistoryFiles& fs = cipher.files();
+    const QStringList folders = co_await self->m_folders();
+    if (folders.isEmpty())
+        throw FileSystemError(QStringLiteral("No history directory"), QString());
+    std::exception_ptr lastFailure;
+    for (const QString& folder : folders) {
+        try {
+            fs.makeFolder(folder);
+            const QString file = inFolder(folder, self->m_fileName);
+            co_await cipher.prepare(file);
+            QStringList records;
+            for (const VoucherHistoryEntry& entry : entries) {
+                const QString line = json::dump(entry.toJson());
+                records << co_await cipher.seal(line, file);
+            }
+            const std::optional<char> last = fs.lastByte(file);
+            const QByteArray prefix = last && *last != '\n' ? QByteArray("\n") : QByteArray();
+            fs.append(file, prefix + records.join(u'\n').toUtf8() + '\n');
+            co_return;
+        } catch (const HistoryKeyUnavailableError&) {
+            throw;
+        } catch (const FileSystemError&) {
+            lastFailure = std::current_exception();
+        }
+    }
+    std::rethrow_exception(lastFailure);
+}
+
+QCoro::Task<bool> JsonlVoucherHistory::clear()
+{
+    auto self = shared_from_this();
+    bool allDeleted = true;
+    const QStringList files = co_await self->files();
+    for (const QString& file : files) {
+        try {
+            self->m_cipher->files().remove(file);
+        } catch (const FileSystemError&) {
+            allDeleted = false;
+        }
+    }
+    co_return allDeleted;
+}
+
+QCoro::Task<std::optional<QString>> JsonlVoucherHistory::location()
+{
+    auto self = shared_from_this();
+    const QStringList folders = co_await self->m_folders();
+    for (const QString& folder : folders) {
+        const QString file = inFolder(folder, self->m_fileName);
+        if (self->m_cipher->files().isFile(file))
+            co_return file;
+    }
+    if (folders.isEmpty())
+        co_return std::nullopt;
+    co_return inFolder(folders.first(), self->m_fileName);
+}
+
+bool JsonlVoucherHistory::markerIn(const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        try {
+            if (m_cipher->files().isFile(inFolder(folder, QLatin1String(markerName))))
+                return true;
+        } catch (const FileSystemError&) {
+        }
+    }
+    return false;
+}
+
+QCoro::Task<bool> JsonlVoucherHistory::isEnabled()
+{
+    auto self = shared_from_this();
+    const QStringList folders = co_await self->m_folders();
+    co_return self->markerIn(folders);
+}
+
+QCoro::Task<bool> JsonlVoucherHistory::setEnabled(bool enabled)
+{
+    auto self = shared_from_this();
+    HistoryFiles& fs = self->m_cipher->files();
+    const QStringList folders = co_await self->m_folders();
+    if (enabled) {
+        if (self->markerIn(folders))
+            co_return true;
+        for (const QString& folder : folders) {
+            try {
+                fs.makeFolder(folder);
+                const QString stamp = historyTimeText(historyTimeOf(QDateTime::currentDateTimeUtc()));
+                fs.write(inFolder(folder, QLatin1String(markerName)), stamp.toUtf8() + '\n');
+                co_return true;
+            } catch (const FileSystemError&) {
+            }
+        }
+        co_return false;
+    }
+    for (const QString& folder : folders) {
+        try {
+            const QString marker = inFolder(folder, QLatin1String(markerName));
+            if (fs.isFile(marker))
+                fs.remove(marker);
+        } catch (const FileSystemError&) {
+            // A marker another user made may not be ours to delete.
+        }
+    }
+    const QStringList foldersNow = co_await self->m_folders();
+    co_return !self->markerIn(foldersNow);
+}

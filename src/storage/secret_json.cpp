@@ -1,0 +1,13 @@
+#include "storage/secret_json.h"
+
+#include "storage/store_errors.h"
+
+Json parseSecretJson(const QString& text, const QString& what)
+{
+    const QByteArray utf8 = text.toUtf8();
+    try {
+        return Json::parse(utf8.constBegin(), utf8.constEnd());
+    } catch (const Json::parse_error& error) {
+        throw FormatError(QStringLiteral("Invalid JSON in %1 at byte %2").arg(what).arg(error.byte));
+    }
+}
