@@ -30,11 +30,11 @@ add_custom_command(
     OUTPUT "${TESSEVO_WIN_DRIVER}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${TESSEVO_WIN_DIR}"
     COMMAND "${TESSEVO_MINGW_CXX}" -std=c++20 -Wall -Wextra -Werror -O1 -static -municode
-            -I "${PROJECT_SOURCE_DIR}/src"
+            -I "${PROJECT_SOURCE_DIR}/src" -I "${TESSEVO_APP_INFO_DIR}"
             ${TESSEVO_WIN_SOURCES} "${TESSEVO_WIN_DRIVER_SOURCE}"
             -o "${TESSEVO_WIN_DRIVER}"
             -lcrypt32 -ladvapi32 -lshell32 -lole32 -luuid
-    DEPENDS ${TESSEVO_WIN_SOURCES} ${TESSEVO_WIN_HEADERS} "${TESSEVO_WIN_DRIVER_SOURCE}"
+    DEPENDS ${TESSEVO_WIN_SOURCES} ${TESSEVO_WIN_HEADERS} "${TESSEVO_WIN_DRIVER_SOURCE}" "${TESSEVO_APP_INFO_DIR}/app_info.h"
     COMMENT "Cross-compiling the Win32 layer and its test driver"
     VERBATIM)
 add_custom_target(win_layer ALL DEPENDS "${TESSEVO_WIN_DRIVER}")

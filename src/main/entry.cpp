@@ -7,10 +7,13 @@
 #include "main/qt_tray_facility.h"
 #include "main/window_lifecycle.h"
 #include "platform/desktop_tray_service.h"
+#include "platform/package_info.h"
 #include "platform/watch_bridge.h"
 #include "state/app_lifecycle.h"
 #include "state/app_providers.h"
 #include "state/registry.h"
+
+#include "app_info.h"
 
 #include <QCoreApplication>
 
@@ -20,8 +23,12 @@ int tessevo_main(int argc, const char* const* argv)
     Q_UNUSED(argc);
     Q_UNUSED(argv);
 
-    // The review prompt asks once per version: the version without a build number.
-    QCoreApplication::setApplicationVersion(QStringLiteral(TESSEVO_VERSION));
+    // One name and one version everywhere: the window system, the review prompt (which asks once per
+    // version, without the build number) and the MCP server read them from the application object.
+    const PackageInfo package = packageInfo();
+    QCoreApplication::setApplicationName(package.appName);
+    QCoreApplication::setOrganizationName(QString::fromUtf8(app_info::kCompanyName));
+    QCoreApplication::setApplicationVersion(package.version);
 
     // Owned by the application for its whole life; Qt quits when it closes.
     auto* window = new MainWindow();

@@ -31,6 +31,8 @@ private slots:
         Registry& registry = *registries.first();
 
         // The desktop parts only the application can make.
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tessevo"));
+        QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Tessevo"));
         QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("2.4.0"));
         QVERIFY(std::dynamic_pointer_cast<DesktopTrayService>(registry.read(menuBarServiceProvider)));
         const auto lifecycle = registry.read(appLifecycleProvider);

@@ -3,6 +3,8 @@
 #include "platform/win/win_text.h"
 #include "platform/windows_error.h"
 
+#include "app_info.h"
+
 #include <windows.h>
 
 #include <knownfolders.h>
@@ -11,6 +13,15 @@
 namespace platform {
 
 namespace {
+
+// The names are ASCII: each byte is one UTF-16 unit.
+std::u16string ascii16(const char* text)
+{
+    std::u16string result;
+    for (; *text; ++text)
+        result.push_back(static_cast<char16_t>(static_cast<unsigned char>(*text)));
+    return result;
+}
 
 class WindowsEnvironment final : public Environment {
 public:
@@ -26,7 +37,8 @@ public:
         value.resize(size);
         return std::u16string(value.begin(), value.end());
     }
-    // The roaming application-data folder of the user + "\Tessevo".
+    // The roaming application-data folder of the user, then the company and the product as the
+    // version block names them: "...\Tessevo\Tessevo".
     std::u16string appSupportDirectory() const override
     {
         PWSTR folder = nullptr;
@@ -37,7 +49,7 @@ public:
         }
         std::u16string path = win::narrow16(folder);
         CoTaskMemFree(folder);
-        return path + u"\\Tessevo";
+        return path + u"\\" + ascii16(app_info::kCompanyName) + u"\\" + ascii16(app_info::kProductName);
     }
     std::u16string defaultProgramData() const override { return u"C:\\ProgramData"; }
     char16_t pathSeparator() const override { return u'\\'; }

@@ -222,7 +222,9 @@ void environment()
 {
     const auto env = processEnvironment();
     CHECK(env->pathSeparator() == u'\\');
-    CHECK(env->appSupportDirectory().size() > std::u16string(u"\\Tessevo").size());
+    const std::u16string support = env->appSupportDirectory();
+    const std::u16string tail = u"\\Tessevo\\Tessevo";
+    CHECK(support.size() > tail.size() && support.compare(support.size() - tail.size(), tail.size(), tail) == 0);
     SetEnvironmentVariableW(L"TESSEVO_WINE_CHECK", L"x\u00e9");
     CHECK(env->variable(u"TESSEVO_WINE_CHECK") == std::optional<std::u16string>(u"x\u00e9"));
     CHECK(!env->variable(u"TESSEVO_WINE_MISSING").has_value());
