@@ -2,7 +2,7 @@
 
 QList<VoucherPreset> defaultVoucherPresets(const AppLocalizations& l10n)
 {
-    const VoucherPresetLabels labels { l10n.presetHourGuest(), l10n.presetDayPass(), l10n.presetWeekPass(),
+    const BuiltInPresetLabels labels { l10n.presetHourGuest(), l10n.presetDayPass(), l10n.presetWeekPass(),
         l10n.presetConference() };
     return defaultVoucherPresets(labels);
 }

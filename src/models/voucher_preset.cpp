@@ -67,7 +67,7 @@ size_t qHash(const VoucherPreset& preset, size_t seed) noexcept
     return qHashMulti(seed, preset.label, preset.minutes, preset.guests, preset.count);
 }
 
-VoucherPresetLabels englishVoucherPresetLabels()
+BuiltInPresetLabels englishBuiltInPresetLabels()
 {
     return { QStringLiteral("1-hour guest"), QStringLiteral("Day pass"), QStringLiteral("Week pass"),
         QStringLiteral("Conference \u00B7 5") };
@@ -118,7 +118,7 @@ std::optional<QList<VoucherPreset>> decodeVoucherPresets(const std::optional<QSt
     return presets;
 }
 
-QList<VoucherPreset> defaultVoucherPresets(const VoucherPresetLabels& labels)
+QList<VoucherPreset> defaultVoucherPresets(const BuiltInPresetLabels& labels)
 {
     return {
         { labels.hourGuest, 60, 1, 1 },
@@ -130,5 +130,5 @@ QList<VoucherPreset> defaultVoucherPresets(const VoucherPresetLabels& labels)
 
 QList<VoucherPreset> defaultVoucherPresets()
 {
-    return defaultVoucherPresets(englishVoucherPresetLabels());
+    return defaultVoucherPresets(englishBuiltInPresetLabels());
 }

@@ -38,7 +38,7 @@ constexpr qsizetype maxPresets = 6;
 } // namespace voucherPresetLimits
 
 // The labels of the built-in presets in the user's language.
-struct VoucherPresetLabels {
+struct BuiltInPresetLabels {
     QString hourGuest;
     QString dayPass;
     QString weekPass;
@@ -46,7 +46,7 @@ struct VoucherPresetLabels {
 };
 
 // The English labels, for code without a message catalogue at hand; views take the catalogue's.
-VoucherPresetLabels englishVoucherPresetLabels();
+BuiltInPresetLabels englishBuiltInPresetLabels();
 
 // Trimmed labels, blank labels and minutes out of range dropped, the first of labels equal ignoring
 // case kept, at most six presets.
@@ -56,5 +56,5 @@ QString encodeVoucherPresets(const QList<VoucherPreset>& presets);
 // Absent for no text, blank text, text that is no JSON array, or an array with no usable preset.
 std::optional<QList<VoucherPreset>> decodeVoucherPresets(const std::optional<QString>& text);
 
-QList<VoucherPreset> defaultVoucherPresets(const VoucherPresetLabels& labels);
+QList<VoucherPreset> defaultVoucherPresets(const BuiltInPresetLabels& labels);
 QList<VoucherPreset> defaultVoucherPresets();
