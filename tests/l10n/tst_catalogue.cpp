@@ -1,12 +1,9 @@
 #include "l10n/app_localizations.h"
 #include "l10n/locale_lookup.h"
-#include "support/test_paths.h"
+#include "support/translated_table.h"
 
-#include <QFile>
 #include <QSet>
 #include <QtTest>
-
-#include <nlohmann/json.hpp>
 
 class TestCatalogue : public QObject {
     Q_OBJECT
@@ -52,35 +49,33 @@ private slots:
     // including texts that look like placeholders inside the arguments.
     void everyKeyAnswersItsEnglishText()
     {
-        QFile file(testsupport::dataPath(QStringLiteral("l10n/english_texts.json")));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        const auto rows = nlohmann::json::parse(bytes.begin(), bytes.end());
+        const QList<testsupport::KeySample> samples = testsupport::englishSamples();
+        QVERIFY(!samples.isEmpty());
         const AppLocalizations en = english();
-        QHash<QString, const AppLocalizations::KeyEntry*> byName;
-        for (const auto& key : AppLocalizations::keys())
-            byName.insert(QString::fromLatin1(key.name), &key);
         QSet<QString> seen;
-        for (const auto& row : rows) {
-            const QString name = QString::fromStdString(row["key"].get<std::string>());
-            const auto* entry = byName.value(name);
-            QVERIFY2(entry, qPrintable(name));
-            QVariantList args;
-            for (const auto& arg : row["args"]) {
-                if (arg.is_number_integer())
-                    args << QVariant::fromValue(arg.get<qint64>());
-                else
-                    args << QString::fromStdString(arg.get<std::string>());
-            }
-            QCOMPARE(int(args.size()), int(entry->params.size()));
-            const QString expected = QString::fromStdString(row["text"].get<std::string>());
-            const QString actual = entry->call(en, args);
-            QVERIFY2(actual == expected,
-                qPrintable(name + QStringLiteral(": ") + actual + QStringLiteral(" != ") + expected));
-            QVERIFY2(!actual.isEmpty(), qPrintable(name));
-            seen.insert(name);
+        for (const testsupport::KeySample& sample : samples) {
+            QVERIFY2(sample.key, qPrintable(sample.name));
+            QCOMPARE(int(sample.args.size()), int(sample.key->params.size()));
+            const QString actual = sample.key->call(en, sample.args);
+            QVERIFY2(actual == sample.english,
+                qPrintable(sample.name + QStringLiteral(": ") + actual + QStringLiteral(" != ") + sample.english));
+            QVERIFY2(!actual.isEmpty(), qPrintable(sample.name));
+            seen.insert(sample.name);
         }
         QCOMPARE(seen.size(), 564);
+    }
+
+    // The check every translated table runs: a key left in English is named, and so is a key
+    // declared English whose text is not.
+    void translationCheckNamesEnglishAndNonEnglishKeys()
+    {
+        const QStringList untranslated = testsupport::translationFaults(english(), { "commonOk" });
+        QVERIFY(untranslated.contains(QStringLiteral("addApiKey: still English: “API key”")));
+        QCOMPARE(untranslated.size(), AppLocalizations::keyCount - 1);
+        const QStringList german
+            = testsupport::translationFaults(lookupAppLocalizations(AppLocale(QStringLiteral("de"))), { "addApiKey" });
+        QVERIFY(german.contains(QStringLiteral("addApiKey: “API-Key” is not the English “API key”")));
+        QVERIFY(german.contains(QStringLiteral("commonOk: still English: “OK”")));
     }
 
     void parameterisedKeysAsTheExamplesShow_data()

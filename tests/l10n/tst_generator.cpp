@@ -8,15 +8,16 @@
 
 namespace {
 
-// A registry of five keys: a plain one, one with the text of another, a text with an argument
-// and two counted ones.
+// A registry of six keys: a plain one, one with the text of another, a text with an argument,
+// two counted ones and one whose text is the same in every locale.
 const char* const registry
     = "{'keys': [ "
       "{'key': 'title'}, "
       "{'key': 'sameTitle', 'sameAs': 'title'}, "
       "{'key': 'hello', 'params': [{'name': 'who', 'kind': 'text'}]}, "
       "{'key': 'days', 'params': [{'name': 'count', 'kind': 'int'}]}, "
-      "{'key': 'details', 'params': [{'name': 'what', 'kind': 'text'}, {'name': 'guests', 'kind': 'int'}]} "
+      "{'key': 'details', 'params': [{'name': 'what', 'kind': 'text'}, {'name': 'guests', 'kind': 'int'}]}, "
+      "{'key': 'brand', 'everyLocale': true} "
       "]}";
 
 const char* const french
@@ -24,7 +25,8 @@ const char* const french
       "'title': 'Titre', "
       "'hello': 'Bonjour {who}', "
       "'days': {'count': 'count', 'one': '1 jour', 'other': '{count} jours'}, "
-      "'details': ['{what} · ', {'count': 'guests', 'one': '{guests} invité', 'other': '{guests} invités'}] "
+      "'details': ['{what} · ', {'count': 'guests', 'one': '{guests} invité', 'other': '{guests} invités'}], "
+      "'brand': 'Tessevo' "
       "}}";
 
 // Test data is written with single quotes, which no text here contains, for double quotes.
@@ -71,7 +73,7 @@ private:
         QFile file(dir.filePath(QStringLiteral("out/catalogue/%1.json").arg(locale)));
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        return l10n::MessageTable::fromJson(file.readAll(), 5);
+        return l10n::MessageTable::fromJson(file.readAll(), 6);
     }
 
 private slots:
@@ -84,7 +86,8 @@ private slots:
             json("{'locale': 'en', 'texts': { "
                  "'title': 'Title', 'hello': 'Hello {who}', "
                  "'days': {'count': 'count', 'one': '1 day', 'other': '{count} days'}, "
-                 "'details': ['{what} · ', {'count': 'guests', 'one': '1 guest', 'other': '{guests} guests'}]}}"));
+                 "'details': ['{what} · ', {'count': 'guests', 'one': '1 guest', 'other': '{guests} guests'}], "
+                 "'brand': 'Tessevo'}}"));
     }
 
     // A form written with a fixed "1" is kept for the count 1; French puts 0 in the one
@@ -118,7 +121,7 @@ private slots:
                  "'title': 'Título', 'hello': 'Olá {who}', "
                  "'days': {'count': 'count', 'one': '1 dia', 'other': '{count} dias'}, "
                  "'details': ['{what} · ', {'count': 'guests', 'one': '1 convidado', 'other': '{guests} "
-                 "convidados'}]}}"));
+                 "convidados'}], 'brand': 'Tessevo'}}"));
         write(
             QStringLiteral("pt_PT.json"), json("{'locale': 'pt_PT', 'base': 'pt', 'texts': {'hello': 'Olá, {who}'}}"));
         const Run run
@@ -139,47 +142,94 @@ private slots:
     {
         QTest::addColumn<QByteArray>("table");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("locale");
         QTest::newRow("missing key") << json("{'locale': 'fr', 'texts': {'title': 'T', 'hello': 'B {who}', "
                                              "'days': '{count} j'}}")
-                                     << "missing key details";
+                                     << "missing key details"
+                                     << "fr";
         QTest::newRow("unknown key") << json("{'locale': 'fr', 'texts': {'title': 'T', 'hello': 'B {who}', "
                                              "'days': '{count} j', 'details': '{what} {guests}', 'extra': 'x'}}")
-                                     << "unknown key extra";
+                                     << "unknown key extra"
+                                     << "fr";
         QTest::newRow("derived key given")
             << json("{'locale': 'fr', 'texts': {'title': 'T', "
                     "'sameTitle': 'T', 'hello': 'B {who}', 'days': '{count} j', 'details': '{what} {guests}'}}")
-            << "sameTitle always has the text of title";
+            << "sameTitle always has the text of title"
+            << "fr";
         QTest::newRow("empty text") << json("{'locale': 'fr', 'texts': {'title': '', 'hello': 'B {who}', "
                                             "'days': '{count} j', 'details': '{what} {guests}'}}")
-                                    << "title: empty";
+                                    << "title: empty"
+                                    << "fr";
         QTest::newRow("unknown placeholder")
             << json("{'locale': 'fr', 'texts': {'title': 'T', "
                     "'hello': 'B {name}', 'days': '{count} j', 'details': '{what} {guests}'}}")
-            << "unknown placeholder {name}";
+            << "unknown placeholder {name}"
+            << "fr";
         QTest::newRow("unused parameter") << json("{'locale': 'fr', 'texts': {'title': 'T', 'hello': 'Bonjour', "
                                                   "'days': '{count} j', 'details': '{what} {guests}'}}")
-                                          << "parameters ['who'] are not in the text";
+                                          << "parameters ['who'] are not in the text"
+                                          << "fr";
         QTest::newRow("literal brace") << json(
             "{'locale': 'fr', 'texts': {'title': 'T {', "
             "'hello': 'B {who}', 'days': '{count} j', 'details': '{what} {guests}'}}")
-                                       << "literal brace";
+                                       << "literal brace"
+                                       << "fr";
         QTest::newRow("choice by text") << json("{'locale': 'fr', 'texts': {'title': 'T', 'hello': "
                                                 "{'count': 'who', 'one': 'a {who}', 'other': 'b {who}'}, 'days': "
                                                 "'{count} j', 'details': '{what} {guests}'}}")
-                                        << "needs an integer parameter";
+                                        << "needs an integer parameter"
+                                        << "fr";
         QTest::newRow("no other form") << json(
             "{'locale': 'fr', 'texts': {'title': 'T', 'hello': 'B {who}', "
             "'days': {'count': 'count', 'one': '1 j'}, 'details': '{what} {guests}'}}")
-                                       << "one and the other form";
-        QTest::newRow("wrong locale name") << json("{'locale': 'de', 'texts': {}}") << "does not match";
+                                       << "one and the other form"
+                                       << "fr";
+        // Plural texts supply exactly the forms their language tells apart: French has no
+        // few form, Czech needs one.
+        QTest::newRow("extra plural form")
+            << json("{'locale': 'fr', 'texts': {'title': 'T', 'hello': 'B {who}', "
+                    "'days': {'count': 'count', 'one': '{count} j', 'few': '{count} j', 'other': '{count} j'}, "
+                    "'details': '{what} {guests}', 'brand': 'Tessevo'}}")
+            << "plural forms ['one', 'few', 'other'] are not the language's forms ['one', 'other']"
+            << "fr";
+        QTest::newRow("missing plural form")
+            << json("{'locale': 'cs', 'texts': {'title': 'T', 'hello': 'B {who}', "
+                    "'days': {'count': 'count', 'one': '{count} den', 'other': '{count} dní'}, "
+                    "'details': '{what} {guests}', 'brand': 'Tessevo'}}")
+            << "cs.json: days: the plural forms ['one', 'other'] are not the language's forms ['one', 'few', "
+               "'other']"
+            << "cs";
+        QTest::newRow("form in a list") << json("{'locale': 'fr', 'texts': {'title': 'T', 'hello': 'B {who}', "
+                                                "'days': '{count} j', 'details': ['{what} ', {'count': 'guests', "
+                                                "'one': '{guests}', 'two': '{guests}', 'other': '{guests}'}], "
+                                                "'brand': 'Tessevo'}}")
+                                        << "details[1]: the plural forms"
+                                        << "fr";
+        QTest::newRow("no rule for locale")
+            << json("{'locale': 'xx', 'texts': {'title': 'T', 'hello': 'B {who}', 'days': '{count} j', "
+                    "'details': '{what} {guests}', 'brand': 'Tessevo'}}")
+            << "no plural forms known for locale 'xx'"
+            << "xx";
+        QTest::newRow("blank text") << json("{'locale': 'fr', 'texts': {'title': ' \\n ', 'hello': 'B {who}', "
+                                            "'days': '{count} j', 'details': '{what} {guests}', 'brand': 'Tessevo'}}")
+                                    << "title: empty text (blanks only)"
+                                    << "fr";
+        QTest::newRow("one text for all translated")
+            << json("{'locale': 'fr', 'texts': {'title': 'T', 'hello': 'B {who}', 'days': '{count} j', "
+                    "'details': '{what} {guests}', 'brand': 'Tessévo'}}")
+            << "fr: brand has one text in every locale"
+            << "fr";
+        QTest::newRow("wrong locale name") << json("{'locale': 'de', 'texts': {}}") << "does not match"
+                                           << "fr";
     }
 
     void faultyDataStopsTheBuild()
     {
         QFETCH(QByteArray, table);
         QFETCH(QString, error);
-        write(QStringLiteral("fr.json"), table);
-        const Run run = generate({ QStringLiteral("en.json"), QStringLiteral("fr.json") });
+        QFETCH(QString, locale);
+        write(locale + QStringLiteral(".json"), table);
+        const Run run = generate({ QStringLiteral("en.json"), locale + QStringLiteral(".json") });
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.errors.contains(error), qPrintable(run.errors));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out/catalogue/en.json"))));

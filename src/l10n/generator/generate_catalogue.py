@@ -9,7 +9,10 @@ in, a table's base table is merged under it and count-less plural forms are mark
 
 Any fault in the data stops the build: a missing or unknown key, an empty text, a
 placeholder that is not one of the key's parameters, a parameter that no text uses, a
-literal brace, or a plural choice that is not made by an integer parameter.
+literal brace, a plural choice that is not made by an integer parameter or that does not
+supply exactly the forms its language distinguishes, or a translation of a key whose text
+is the same in every locale that differs from the English text. Keys whose text is always
+another key's text cannot go wrong: a table gives the source key's text only.
 """
 
 import argparse
@@ -22,6 +25,19 @@ KINDS = {"int": "qint64", "text": "const QString&", "any": "const l10n::AnyValue
 CATEGORIES = ("zero", "one", "two", "few", "many", "other")
 # A form that leaves out its count argument only reads right for the count it names.
 EXACT_COUNT = {"zero": 0, "one": 1, "two": 2}
+# The forms a plural text supplies in each language: the categories its whole counts fall
+# into (CLDR cardinal rules). A missing form would show the other form where the language
+# needs its own; an extra one would never be chosen.
+PLURAL_FORMS = {
+    **{locale: ("one", "other") for locale in (
+        "en", "bg", "da", "de", "el", "es", "et", "fi", "fr", "hu", "it", "nl", "pt", "pt_PT", "sv")},
+    **{locale: ("one", "few", "other") for locale in ("cs", "hr", "lt", "ro", "sk")},
+    "ga": ("one", "two", "few", "many", "other"),
+    "lv": ("zero", "one", "other"),
+    "mt": ("one", "few", "many", "other"),
+    "pl": ("one", "few", "many", "other"),
+    "sl": ("one", "two", "few", "other"),
+}
 PLACEHOLDER = re.compile(r"\{([A-Za-z][A-Za-z0-9]*)\}")
 IDENTIFIER = re.compile(r"^[a-z][A-Za-z0-9]*$")
 CPP_RESERVED = {"delete", "new", "default", "register", "template", "this", "class", "union"}
@@ -61,7 +77,10 @@ def read_registry(path):
                 raise DataError(f"{path}: {name}: parameter {p['name']} twice")
             seen.add(p["name"])
         index[name] = len(registry)
-        registry.append({"key": name, "params": params, "sameAs": entry.get("sameAs")})
+        every_locale = entry.get("everyLocale", False)
+        if every_locale not in (True, False):
+            raise DataError(f"{path}: {name}: everyLocale must be true or false")
+        registry.append({"key": name, "params": params, "sameAs": entry.get("sameAs"), "everyLocale": every_locale})
     for entry in registry:
         source = entry["sameAs"]
         if source is None:
@@ -69,6 +88,8 @@ def read_registry(path):
         if source not in index:
             raise DataError(f"{path}: {entry['key']}: unknown source key {source}")
         target = registry[index[source]]
+        if entry["everyLocale"]:
+            raise DataError(f"{path}: {entry['key']}: a key with another key's text cannot be marked everyLocale")
         if target["sameAs"] is not None or target["params"] != entry["params"]:
             raise DataError(f"{path}: {entry['key']}: source {source} must be a plain key with the same parameters")
     return registry, index
@@ -102,7 +123,7 @@ def compile_template(text, params, where, used):
     return segments
 
 
-def compile_message(message, params, where, used):
+def compile_message(message, params, forms, where, used):
     if isinstance(message, str):
         return compile_template(message, params, where, used)
     if isinstance(message, list):
@@ -110,14 +131,14 @@ def compile_message(message, params, where, used):
             raise DataError(f"{where}: empty text")
         out = []
         for i, part in enumerate(message):
-            out.extend(compile_message(part, params, f"{where}[{i}]", used))
+            out.extend(compile_message(part, params, forms, f"{where}[{i}]", used))
         return out
     if isinstance(message, dict):
-        return [compile_choice(message, params, where, used)]
+        return [compile_choice(message, params, forms, where, used)]
     raise DataError(f"{where}: a text must be a string, a list or a plural choice")
 
 
-def compile_choice(choice, params, where, used):
+def compile_choice(choice, params, language_forms, where, used):
     count = choice.get("count")
     kinds = {p["name"]: (i, p["kind"]) for i, p in enumerate(params)}
     if count not in kinds or kinds[count][1] != "int":
@@ -127,6 +148,9 @@ def compile_choice(choice, params, where, used):
         raise DataError(f"{where}: unknown plural categories {sorted(unknown)}")
     if "one" not in choice or "other" not in choice:
         raise DataError(f"{where}: a plural choice needs the one and the other form")
+    supplied = [c for c in CATEGORIES if c in choice]
+    if supplied != list(language_forms):
+        raise DataError(f"{where}: the plural forms {supplied} are not the language's forms {list(language_forms)}")
     forms = {}
     exact = []
     for category in CATEGORIES:
@@ -141,9 +165,16 @@ def compile_choice(choice, params, where, used):
     return {"n": kinds[count][0], "forms": forms, "exact": exact}
 
 
+def is_blank(segments):
+    return all(isinstance(s, str) and not s.strip() for s in segments)
+
+
 def compile_table(path, registry, index, tables_by_locale):
     data = tables_by_locale[path]
     where = os.path.basename(path)
+    locale = data.get("locale")
+    if locale not in PLURAL_FORMS:
+        raise DataError(f"{where}: no plural forms known for locale {locale!r}")
     texts = data.get("texts")
     if not isinstance(texts, dict):
         raise DataError(f"{where}: no texts")
@@ -157,7 +188,9 @@ def compile_table(path, registry, index, tables_by_locale):
     for key, message in texts.items():
         params = registry[index[key]]["params"]
         used = set()
-        compiled[key] = compile_message(message, params, f"{where}: {key}", used)
+        compiled[key] = compile_message(message, params, PLURAL_FORMS[locale], f"{where}: {key}", used)
+        if is_blank(compiled[key]):
+            raise DataError(f"{where}: {key}: empty text (blanks only)")
         missing = [p["name"] for p in params if p["name"] not in used]
         if missing:
             raise DataError(f"{where}: {key}: parameters {missing} are not in the text")
@@ -203,6 +236,13 @@ def resolve_tables(table_paths, registry, index):
                 raise DataError(f"{locale}: missing key {source}")
             texts.append(merged[source])
         out[locale] = texts
+    for entry in registry:
+        if not entry["everyLocale"]:
+            continue
+        key = entry["key"]
+        for locale in tables:
+            if resolve(locale)[key] != resolve("en")[key]:
+                raise DataError(f"{locale}: {key} has one text in every locale; give the English text")
     return out
 
 
