@@ -18,3 +18,11 @@ add_test(NAME mcp_http_server_asan COMMAND tst_mcp_http_server_asan)
 set_tests_properties(mcp_http_server_asan PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
     TIMEOUT 180)
+
+# The official MCP SDK client against the endpoint (skipped without node, npm or the packages).
+add_executable(mcp_test_server "${CMAKE_CURRENT_SOURCE_DIR}/mcp/mcp_test_server.cpp")
+target_link_libraries(mcp_test_server PRIVATE core tessevo_warnings)
+add_test(NAME mcp_sdk_interop
+    COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/mcp/run_interop.sh" "$<TARGET_FILE:mcp_test_server>"
+            "${CMAKE_CURRENT_SOURCE_DIR}/mcp/interop" "${CMAKE_CURRENT_BINARY_DIR}/mcp_interop")
+set_tests_properties(mcp_sdk_interop PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
