@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 
 // The cloud sync service as the application controller and the proxy journal outbox use it. The
@@ -16,8 +17,18 @@ class CloudVault {
 public:
     virtual ~CloudVault() = default;
 
+    // Uploads the profile's configuration with the settings to the service at server and returns
+    // the profile with its new owner binding. Owner only ("read_only"); a binding or an interrupted
+    // first upload of another server is "service_mismatch". permitted, when given, is asked before
+    // each upload; false stops the save with "sync_disabled" before anything is sent.
+    virtual QCoro::Task<Profile> save(
+        Profile profile, Json settings, QString server, std::function<bool()> permitted = {})
+        = 0;
     // The profile as the cloud holds it now: id "cloud-" + the cloud profile id, a new binding.
     virtual QCoro::Task<Profile> refresh(std::shared_ptr<const CloudProfileBinding> binding) = 0;
+    // The service's current configuration revision; "stale_configuration" when it is below the
+    // binding's or names another profile.
+    virtual QCoro::Task<qint64> revision(std::shared_ptr<const CloudProfileBinding> binding) = 0;
     // Queues the events (JSON objects) for the binding's cloud journal on the vault's own chain and
     // completes with this record's outcome; an empty list only delivers what is queued.
     virtual QCoro::Task<> record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries) = 0;

@@ -59,51 +59,10 @@ QCoro::Task<> HttpCloudVault::checkService(QString origin)
     requireServiceInfo(info);
 }
 
-QCoro::Task<Profile> HttpCloudVault::refresh(std::shared_ptr<const CloudProfileBinding> binding)
-{
-    Q_UNUSED(binding);
-    throw CloudException(QStringLiteral("sync_disabled"));
-    co_return Profile {};
-}
-
 QCoro::Task<> HttpCloudVault::record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries)
 {
     Q_UNUSED(binding);
     Q_UNUSED(entries);
     throw CloudException(QStringLiteral("sync_disabled"));
     co_return;
-}
-
-QCoro::Task<> HttpCloudVault::setLogSyncEnabled(std::shared_ptr<const CloudProfileBinding> binding, bool enabled)
-{
-    Q_UNUSED(binding);
-    Q_UNUSED(enabled);
-    co_return;
-}
-
-QCoro::Task<> HttpCloudVault::deleteProfile(Profile profile)
-{
-    if (!profile.cloud || !profile.cloud->owner)
-        throw CloudException(QStringLiteral("read_only"));
-    throw CloudException(QStringLiteral("sync_disabled"));
-    co_return;
-}
-
-QCoro::Task<> HttpCloudVault::forget(Profile profile)
-{
-    auto self = shared_from_this();
-    if (!profile.cloud)
-        co_return;
-    const QString cloudId = profile.cloud->id;
-    co_await m_secureStore->remove(QStringLiteral("cloud_share_") + cloudId);
-    co_await m_secureStore->remove(QStringLiteral("cloud_owner_") + profile.id);
-    co_await m_secureStore->remove(QStringLiteral("cloud_outbox_") + cloudId);
-    co_await m_dataStore->remove(QStringLiteral("cloud_outbox_") + cloudId);
-    co_await m_dataStore->remove(QStringLiteral("cloud_snapshot_") + cloudId);
-}
-
-QCoro::Task<> HttpCloudVault::finishSave(Profile profile)
-{
-    auto self = shared_from_this();
-    co_await m_secureStore->remove(QStringLiteral("cloud_owner_") + profile.id);
 }

@@ -14,13 +14,17 @@
 // of the application; create() does no file or network work. Every call to the service goes
 // through request(), which turns the binding's server into an origin and its segments into a path.
 //
-// Operations of the service that are not built yet fail with CloudException("sync_disabled").
+// The profile operations are in http_cloud_vault_profiles.cpp. Operations of the service that are
+// not built yet fail with CloudException("sync_disabled").
 class HttpCloudVault : public CloudVault, public std::enable_shared_from_this<HttpCloudVault> {
 public:
     static std::shared_ptr<HttpCloudVault> create(std::shared_ptr<CloudHttp> client,
         std::shared_ptr<KeyValueStore> secureStore, std::shared_ptr<KeyValueStore> dataStore);
 
+    QCoro::Task<Profile> save(
+        Profile profile, Json settings, QString server, std::function<bool()> permitted = {}) override;
     QCoro::Task<Profile> refresh(std::shared_ptr<const CloudProfileBinding> binding) override;
+    QCoro::Task<qint64> revision(std::shared_ptr<const CloudProfileBinding> binding) override;
     QCoro::Task<> record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries) override;
     QCoro::Task<> setLogSyncEnabled(std::shared_ptr<const CloudProfileBinding> binding, bool enabled) override;
     QCoro::Task<> deleteProfile(Profile profile) override;
@@ -29,6 +33,10 @@ public:
 
     std::shared_ptr<KeyValueStore> secureStore() const override { return m_secureStore; }
     std::shared_ptr<KeyValueStore> dataStore() const override { return m_dataStore; }
+
+    // The scope's log-sync switch (absent means on) and its generation, which every switch raises.
+    bool logSyncEnabled(const QString& scope) const { return m_logSync.value(scope, true); }
+    qint64 generation(const QString& scope) const { return m_generations.value(scope, 0); }
 
     // Closes the HTTP client: calls in flight end with ClientClosed, later ones fail at once.
     void close();
@@ -48,6 +56,12 @@ protected:
     QCoro::Task<> checkService(QString origin);
 
 private:
+    // The configuration sealed for that revision and its snapshot written, then the permission asked
+    // again: a save stopped here has sent nothing.
+    QCoro::Task<Json> sealForUpload(CloudProfileBinding binding, Json plaintext, std::function<bool()> permitted);
+    QCoro::Task<> writePending(QString profileId, CloudProfileBinding binding);
+    QCoro::Task<> writeSnapshot(QString id, qint64 revision, Json envelope);
+
     std::shared_ptr<CloudHttp> m_client;
     std::shared_ptr<KeyValueStore> m_secureStore;
     std::shared_ptr<KeyValueStore> m_dataStore;

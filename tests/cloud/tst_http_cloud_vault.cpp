@@ -10,6 +10,7 @@
 #include "state/registry.h"
 #include "storage/app_secure_store.h"
 #include "storage/sqlite_key_value_store.h"
+#include "support/cloud_code.h"
 #include "support/expect_failure.h"
 #include "support/fake_cloud_service.h"
 #include "support/fake_key_value_store.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using testsupport::cloudCode;
 using testsupport::expectFailure;
 using testsupport::FakeCloudService;
 using testsupport::FakeKeyValueStore;
@@ -60,16 +62,6 @@ Profile linkedProfile(bool owner)
     profile.name = QStringLiteral("Cafe");
     profile.cloud = binding;
     return profile;
-}
-
-template <typename T> QString codeOf(QCoro::Task<T> task)
-{
-    try {
-        runTask(std::move(task));
-        return QString();
-    } catch (const CloudException& failure) {
-        return failure.code();
-    }
 }
 
 } // namespace
@@ -165,7 +157,7 @@ private slots:
         FakeCloudService service;
         service.fail(QStringLiteral("GET /v1/info"), FakeCloudService::status(200, info));
         Vault v;
-        QCOMPARE(codeOf(v.vault->checkService(service.url())), code);
+        QCOMPARE(cloudCode(v.vault->checkService(service.url())), code);
         QCOMPARE(service.server().requests().size(), 1);
         QVERIFY(!service.server().requests().first().hasHeader("Authorization"));
     }
@@ -174,9 +166,9 @@ private slots:
     {
         FakeCloudService service;
         Vault v;
-        QCOMPARE(codeOf(v.vault->checkService(service.url())), QString());
+        QCOMPARE(cloudCode(v.vault->checkService(service.url())), QString());
         service.setRegistrationOpen(false);
-        QCOMPARE(codeOf(v.vault->checkService(service.url())), QStringLiteral("registration_closed"));
+        QCOMPARE(cloudCode(v.vault->checkService(service.url())), QStringLiteral("registration_closed"));
     }
 
     void pathSegmentsAreEncodedAndDotSegmentsRefused_data()
@@ -233,37 +225,14 @@ private slots:
         QVERIFY(service.server().requests().isEmpty());
     }
 
-    void operationsNotBuiltYetFailAsDisabled()
+    void theJournalIsNotBuiltYet()
     {
         Vault v;
         const Profile owner = linkedProfile(true);
-        QCOMPARE(codeOf(v.vault->refresh(owner.cloud)), QStringLiteral("sync_disabled"));
-        QCOMPARE(
-            codeOf(v.vault->record(owner.cloud, { Json { { "kind", "created" } } })), QStringLiteral("sync_disabled"));
-        QCOMPARE(codeOf(v.vault->deleteProfile(owner)), QStringLiteral("sync_disabled"));
-        QCOMPARE(codeOf(v.vault->deleteProfile(linkedProfile(false))), QStringLiteral("read_only"));
-        QCOMPARE(codeOf(v.vault->setLogSyncEnabled(owner.cloud, true)), QString());
+        QCOMPARE(cloudCode(v.vault->record(owner.cloud, { Json { { "kind", "created" } } })),
+            QStringLiteral("sync_disabled"));
         QVERIFY(v.secure->calls.isEmpty());
         QVERIFY(v.data->calls.isEmpty());
-    }
-
-    void forgetDropsTheFiveLocalKeysAndFinishSaveThePendingBinding()
-    {
-        Vault v;
-        const Profile profile = linkedProfile(false);
-        runTask(v.vault->forget(profile));
-        const QString id = profile.cloud->id;
-        QCOMPARE(v.secure->calls,
-            QStringList({ "remove cloud_share_" + id, "remove cloud_owner_local-1", "remove cloud_outbox_" + id }));
-        QCOMPARE(v.data->calls, QStringList({ "remove cloud_outbox_" + id, "remove cloud_snapshot_" + id }));
-
-        v.secure->calls.clear();
-        Profile unlinked = profile;
-        unlinked.cloud.reset();
-        runTask(v.vault->forget(unlinked));
-        QVERIFY(v.secure->calls.isEmpty());
-        runTask(v.vault->finishSave(unlinked));
-        QCOMPARE(v.secure->calls, QStringList({ "remove cloud_owner_local-1" }));
     }
 
     void theRegistryEntryMakesTheVaultWithoutTouchingDiskOrNetwork()

@@ -79,6 +79,7 @@ public:
     // "http://127.0.0.1:<port>", the origin text of the service.
     QString url() const { return m_server.url(); }
     FakeHttpServer& server() { return m_server; }
+    const FakeHttpServer& server() const { return m_server; }
     // Requests that reached a route (before any fault), by route name.
     int count(const QString& route) const { return m_counts.value(route); }
 
