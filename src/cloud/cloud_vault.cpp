@@ -2,59 +2,34 @@
 
 #include "cloud/cloud_exception.h"
 
-DisabledCloudVault::DisabledCloudVault(
-    std::shared_ptr<KeyValueStore> secureStore, std::shared_ptr<KeyValueStore> dataStore)
-    : m_secureStore(std::move(secureStore))
-    , m_dataStore(std::move(dataStore))
+#include <QUrl>
+
+QString cloudScope(const CloudProfileBinding& binding)
 {
+    return binding.server + u'/' + binding.id;
 }
 
-QCoro::Task<Profile> DisabledCloudVault::refresh(std::shared_ptr<const CloudProfileBinding> binding)
+QString CloudVault::origin(const QString& text)
 {
-    Q_UNUSED(binding);
-    throw CloudException(QStringLiteral("sync_disabled"));
-    co_return Profile {};
-}
-
-QCoro::Task<> DisabledCloudVault::record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries)
-{
-    Q_UNUSED(binding);
-    Q_UNUSED(entries);
-    throw CloudException(QStringLiteral("sync_disabled"));
-    co_return;
-}
-
-QCoro::Task<> DisabledCloudVault::setLogSyncEnabled(std::shared_ptr<const CloudProfileBinding> binding, bool enabled)
-{
-    Q_UNUSED(binding);
-    Q_UNUSED(enabled);
-    co_return;
-}
-
-QCoro::Task<> DisabledCloudVault::deleteProfile(Profile profile)
-{
-    if (!profile.cloud || !profile.cloud->owner)
-        throw CloudException(QStringLiteral("read_only"));
-    throw CloudException(QStringLiteral("sync_disabled"));
-    co_return;
-}
-
-QCoro::Task<> DisabledCloudVault::forget(Profile profile)
-{
-    if (!profile.cloud)
-        co_return;
-    const QString cloudId = profile.cloud->id;
-    const std::shared_ptr<KeyValueStore> secure = m_secureStore;
-    const std::shared_ptr<KeyValueStore> data = m_dataStore;
-    co_await secure->remove(QStringLiteral("cloud_share_") + cloudId);
-    co_await secure->remove(QStringLiteral("cloud_owner_") + profile.id);
-    co_await secure->remove(QStringLiteral("cloud_outbox_") + cloudId);
-    co_await data->remove(QStringLiteral("cloud_outbox_") + cloudId);
-    co_await data->remove(QStringLiteral("cloud_snapshot_") + cloudId);
-}
-
-QCoro::Task<> DisabledCloudVault::finishSave(Profile profile)
-{
-    const std::shared_ptr<KeyValueStore> secure = m_secureStore;
-    co_await secure->remove(QStringLiteral("cloud_owner_") + profile.id);
+    const auto refuse = [] { return CloudException(QStringLiteral("invalid_service_url")); };
+    // QUrl lower-cases scheme and host itself.
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        throw refuse();
+    if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+        throw refuse();
+    if (!url.path().isEmpty() && url.path() != u"/")
+        throw refuse();
+    // Plain host() gives some international names in Unicode and others in their "xn--" form; this
+    // text feeds the cloud scope and the recovery salt, so it is always the ASCII form.
+    const QString host = url.host(QUrl::EncodeUnicode);
+    const QString scheme = url.scheme();
+    const bool loopback = host == u"127.0.0.1" || host == u"localhost" || host == u"::1";
+    if (scheme != u"https" && !(scheme == u"http" && loopback))
+        throw refuse();
+    QString result = scheme + QStringLiteral("://") + (host.contains(u':') ? u'[' + host + u']' : host);
+    const int port = url.port();
+    if (port != -1 && port != (scheme == u"https" ? 443 : 80))
+        result += u':' + QString::number(port);
+    return result;
 }

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 
 // The cloud sync service as the application controller and the proxy journal outbox use it. The
@@ -16,8 +17,18 @@ class CloudVault {
 public:
     virtual ~CloudVault() = default;
 
+    // Uploads the profile's configuration with the settings to the service at server and returns
+    // the profile with its new owner binding. Owner only ("read_only"); a binding or an interrupted
+    // first upload of another server is "service_mismatch". permitted, when given, is asked before
+    // each upload; false stops the save with "sync_disabled" before anything is sent.
+    virtual QCoro::Task<Profile> save(
+        Profile profile, Json settings, QString server, std::function<bool()> permitted = {})
+        = 0;
     // The profile as the cloud holds it now: id "cloud-" + the cloud profile id, a new binding.
     virtual QCoro::Task<Profile> refresh(std::shared_ptr<const CloudProfileBinding> binding) = 0;
+    // The service's current configuration revision; "stale_configuration" when it is below the
+    // binding's or names another profile.
+    virtual QCoro::Task<qint64> revision(std::shared_ptr<const CloudProfileBinding> binding) = 0;
     // Queues the events (JSON objects) for the binding's cloud journal on the vault's own chain and
     // completes with this record's outcome; an empty list only delivers what is queued.
     virtual QCoro::Task<> record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries) = 0;
@@ -32,26 +43,12 @@ public:
 
     virtual std::shared_ptr<KeyValueStore> secureStore() const = 0;
     virtual std::shared_ptr<KeyValueStore> dataStore() const = 0;
+
+    // The origin text of a typed service address: "https://" + host (+ ":" + port unless 443), or
+    // "http://" for 127.0.0.1, localhost and ::1 only; no user, path, query or fragment. Anything
+    // else is CloudException("invalid_service_url").
+    static QString origin(const QString& text);
 };
 
-// The vault until cloud sync is built: it holds the real stores, and every operation that would
-// speak to the service fails with CloudException("sync_disabled").
-class DisabledCloudVault : public CloudVault {
-public:
-    DisabledCloudVault(std::shared_ptr<KeyValueStore> secureStore, std::shared_ptr<KeyValueStore> dataStore);
-
-    QCoro::Task<Profile> refresh(std::shared_ptr<const CloudProfileBinding> binding) override;
-    QCoro::Task<> record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries) override;
-    QCoro::Task<> setLogSyncEnabled(std::shared_ptr<const CloudProfileBinding> binding, bool enabled) override;
-    QCoro::Task<> deleteProfile(Profile profile) override;
-    // The local keys are dropped for real: they may be left from an earlier build with sync.
-    QCoro::Task<> forget(Profile profile) override;
-    QCoro::Task<> finishSave(Profile profile) override;
-
-    std::shared_ptr<KeyValueStore> secureStore() const override { return m_secureStore; }
-    std::shared_ptr<KeyValueStore> dataStore() const override { return m_dataStore; }
-
-private:
-    std::shared_ptr<KeyValueStore> m_secureStore;
-    std::shared_ptr<KeyValueStore> m_dataStore;
-};
+// The text that keys a binding's per-scope state in the vault and the sync engine: server + "/" + id.
+QString cloudScope(const CloudProfileBinding& binding);

@@ -1,6 +1,6 @@
 #include "state/app_providers.h"
 
-#include "cloud/cloud_vault.h"
+#include "cloud/http_cloud_vault.h"
 #include "history/file_voucher_history_store.h"
 #include "journal/proxy_journal_outbox.h"
 #include "platform/biometrics.h"
@@ -62,14 +62,19 @@ const RegistryEntry<WifiPasswordStore> wifiPasswordStoreProvider(
         return std::make_shared<SecureWifiPasswordStore>(appSecureStore());
     });
 
-const RegistryEntry<CloudVault> cloudVaultProvider("cloudVaultProvider", [](Registry&) -> std::shared_ptr<CloudVault> {
-    // No file or network work here: the SQLite store asks for its path on its first operation.
-    std::shared_ptr<WindowsAppStore> windowsStore = windowsAppStore();
-    SqliteCloudStore::PathSource path = windowsStore
-        ? SqliteCloudStore::PathSource([windowsStore] { return windowsStore->cloudDatabasePath(); })
-        : SqliteCloudStore::defaultPath();
-    return std::make_shared<DisabledCloudVault>(appSecureStore(), std::make_shared<SqliteCloudStore>(path));
-});
+const RegistryEntry<CloudVault> cloudVaultProvider(
+    "cloudVaultProvider", [](Registry& registry) -> std::shared_ptr<CloudVault> {
+        // No file or network work here: the SQLite store asks for its path on its first operation.
+        std::shared_ptr<WindowsAppStore> windowsStore = windowsAppStore();
+        SqliteCloudStore::PathSource path = windowsStore
+            ? SqliteCloudStore::PathSource([windowsStore] { return windowsStore->cloudDatabasePath(); })
+            : SqliteCloudStore::defaultPath();
+        auto vault = HttpCloudVault::create(
+            std::make_shared<CloudHttp>(), appSecureStore(), std::make_shared<SqliteCloudStore>(path));
+        // Requests still in flight end with ClientClosed when the application goes.
+        registry.onDispose([vault] { vault->close(); });
+        return vault;
+    });
 
 const RegistryEntry<VoucherHistoryStore> voucherHistoryStoreProvider("voucherHistoryStoreProvider",
     [](Registry&) -> std::shared_ptr<VoucherHistoryStore> { return FileVoucherHistoryStore::platform(); });

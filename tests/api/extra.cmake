@@ -4,6 +4,8 @@
 file(GLOB ASAN_CLIENT_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/src/api/*.cpp" "${PROJECT_SOURCE_DIR}/src/async/*.cpp" "${PROJECT_SOURCE_DIR}/src/models/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
+# The fake cloud service needs the cloud layer, which these suites neither use nor build.
+list(FILTER ASAN_CLIENT_SOURCES EXCLUDE REGEX "/support/fake_cloud_service\\.cpp$")
 foreach(suite IN ITEMS qt_http_transport unifi_client)
     set(target tst_api_${suite}_asan)
     add_executable(${target} "${CMAKE_CURRENT_SOURCE_DIR}/api/tst_${suite}.cpp" ${ASAN_CLIENT_SOURCES})

@@ -3,7 +3,7 @@
 
 #include "state/proxy_journal_controller.h"
 
-#include "cloud/cloud_vault.h"
+#include "cloud/http_cloud_vault.h"
 #include "journal/proxy_journal_outbox.h"
 #include "state/app_controller.h"
 #include "state/app_providers.h"
@@ -417,7 +417,7 @@ private slots:
         registry.overrideWithValue(appControllerProvider, f.app);
         registry.overrideWithValue(appLifecycleProvider, f.lifecycle);
         registry.override(cloudVaultProvider, [secure, data](Registry&) -> std::shared_ptr<CloudVault> {
-            return std::make_shared<DisabledCloudVault>(secure, data);
+            return HttpCloudVault::create(std::make_shared<CloudHttp>(), secure, data);
         });
         QVERIFY(*registry.read(proxyJournalEnabledProvider));
         auto controller = registry.read(proxyJournalProvider);

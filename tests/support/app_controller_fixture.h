@@ -87,6 +87,26 @@ public:
         finishedSaves.append(profile);
         co_return;
     }
+    // The answers of save and revision; none fails with CloudException("sync_disabled").
+    std::optional<Profile> savedProfile;
+    std::optional<qint64> currentRevision;
+    QCoro::Task<Profile> save(Profile profile, Json settings, QString server, std::function<bool()> permitted) override
+    {
+        Q_UNUSED(profile);
+        Q_UNUSED(settings);
+        Q_UNUSED(server);
+        Q_UNUSED(permitted);
+        if (!savedProfile)
+            throw CloudException(QStringLiteral("sync_disabled"));
+        co_return *savedProfile;
+    }
+    QCoro::Task<qint64> revision(std::shared_ptr<const CloudProfileBinding> binding) override
+    {
+        Q_UNUSED(binding);
+        if (!currentRevision)
+            throw CloudException(QStringLiteral("sync_disabled"));
+        co_return *currentRevision;
+    }
     std::shared_ptr<KeyValueStore> secureStore() const override { return nullptr; }
     std::shared_ptr<KeyValueStore> dataStore() const override { return nullptr; }
 };
@@ -170,7 +190,13 @@ private:
 };
 
 struct AppControllerFixture {
-    AppControllerFixture();
+    AppControllerFixture()
+        : AppControllerFixture(nullptr)
+    {
+    }
+    // The controller over the given vault (a real one over a fake service); the fake vault then
+    // goes unused. None means the fake vault.
+    explicit AppControllerFixture(std::shared_ptr<CloudVault> cloudVault);
 
     FakeController controller;
     std::shared_ptr<FakeKeyValueStore> profileValues = std::make_shared<FakeKeyValueStore>();
@@ -218,14 +244,14 @@ inline QCoro::Task<Profile> FakeCloudVault::refresh(std::shared_ptr<const CloudP
     co_return *remote;
 }
 
-inline AppControllerFixture::AppControllerFixture()
+inline AppControllerFixture::AppControllerFixture(std::shared_ptr<CloudVault> cloudVault)
 {
     AppDependencies dependencies;
     dependencies.clientFactory = controller.factory();
     dependencies.discover = [this](std::optional<std::chrono::milliseconds> timeout) { return discover(timeout); };
     dependencies.profileStore = profiles;
     dependencies.wifiPasswordStore = heldWifi;
-    dependencies.cloudVault = vault;
+    dependencies.cloudVault = cloudVault ? std::move(cloudVault) : vault;
     dependencies.lifecycle = lifecycle;
     outbox = ProxyJournalOutbox::create(journalSecureValues, journalQueues,
         QDir::temp().filePath(QStringLiteral("tessevo-test-journal-%1.lock").arg(QCoreApplication::applicationPid())));

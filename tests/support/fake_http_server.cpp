@@ -14,6 +14,8 @@
 
 #include <sys/socket.h>
 
+#include <utility>
+
 namespace testsupport {
 
 namespace {
@@ -231,6 +233,15 @@ private:
             m_socket->write("\x16\x03 this is not HTTP at all\r\n\r\n");
             m_socket->disconnectFromHost();
             break;
+        case Action::stream:
+            startStream(reply);
+            break;
+        case Action::deferred:
+            reply.onDefer([connection = QPointer<FakeConnection>(this)](ScriptedReply answer) {
+                if (connection)
+                    connection->perform(answer);
+            });
+            break;
         case Action::stallMidBody:
         case Action::closeMidBody:
             m_socket->write(head(reply) + reply.body.left(reply.body.size() / 2));
@@ -239,6 +250,20 @@ private:
                 m_socket->disconnectFromHost();
             break;
         }
+    }
+
+    void startStream(const ScriptedReply& reply)
+    {
+        // The body runs until the connection closes: nothing more is read from this client.
+        m_broken = true;
+        QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+        for (const auto& [name, value] : reply.headers)
+            text += name + ": " + value + "\r\n";
+        m_socket->write(text + "Connection: close\r\n\r\n");
+        m_socket->flush();
+        auto* stream = new FakeStream(m_socket, this);
+        if (reply.onStream)
+            reply.onStream(stream);
     }
 
     FakeHttpServer* m_server;
@@ -250,6 +275,37 @@ private:
     bool m_keepAlive = true;
     bool m_broken = false;
 };
+
+FakeStream::FakeStream(QTcpSocket* socket, QObject* parent)
+    : QObject(parent)
+    , m_socket(socket)
+{
+    const auto end = [this] {
+        if (!std::exchange(m_ended, true))
+            emit closed();
+    };
+    connect(socket, &QTcpSocket::disconnected, this, end);
+    connect(socket, &QObject::destroyed, this, end);
+}
+
+void FakeStream::write(const QByteArray& bytes)
+{
+    if (!isOpen())
+        return;
+    m_socket->write(bytes);
+    m_socket->flush();
+}
+
+void FakeStream::close()
+{
+    if (isOpen())
+        m_socket->disconnectFromHost();
+}
+
+bool FakeStream::isOpen() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
 
 FakeHttpServer::FakeHttpServer(QObject* parent)
     : FakeHttpServer(new QTcpServer, parent)

@@ -38,7 +38,12 @@ struct RecordedRequest {
     QUrlQuery query() const;
 };
 
+class FakeStream;
+
 struct ScriptedReply {
+    // Answers a deferred request later, once; after the client went away it does nothing.
+    using Responder = std::function<void(ScriptedReply)>;
+
     enum class Action {
         respond,
         hang, // read the request, never answer
@@ -46,6 +51,8 @@ struct ScriptedReply {
         garbage, // answer bytes that are not HTTP, then close
         stallMidBody, // status, headers and half the body, then silence
         closeMidBody, // status, headers and half the body, then close
+        stream, // status and headers without a length, then whatever onStream's stream writes
+        deferred, // no answer until onDefer's responder is called
     };
 
     int status = 200;
@@ -53,6 +60,8 @@ struct ScriptedReply {
     QByteArray body;
     Action action = Action::respond;
     std::chrono::milliseconds delay { 0 }; // before the action
+    std::function<void(FakeStream*)> onStream; // for Action::stream
+    std::function<void(Responder)> onDefer; // for Action::deferred
 
     // A JSON reply ("Content-Type: application/json" plus the given headers).
     static ScriptedReply json(int status, QByteArray body, HttpHeaders headers = {});
@@ -65,6 +74,26 @@ struct ScriptedReply {
 };
 
 class FakeConnection;
+
+// The body of a streamed answer ("Connection: close", no length): written and flushed as the test
+// goes, ended by close(). It lives as long as its connection; hold it in a QPointer.
+class FakeStream : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeStream(QTcpSocket* socket, QObject* parent);
+
+    void write(const QByteArray& bytes);
+    void close();
+    bool isOpen() const;
+
+signals:
+    // The connection ended, by close() or because the client went away.
+    void closed();
+
+private:
+    QPointer<QTcpSocket> m_socket;
+    bool m_ended = false;
+};
 
 class FakeHttpServer : public QObject {
     Q_OBJECT

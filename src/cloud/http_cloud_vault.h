@@ -1,0 +1,74 @@
+#pragma once
+
+#include "async/operation_chain.h"
+#include "cloud/cloud_http.h"
+#include "cloud/cloud_vault.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// The vault over the cloud sync service. It owns its HTTP client and its two stores for the life
+// of the application; create() does no file or network work. Every call to the service goes
+// through request(), which turns the binding's server into an origin and its segments into a path.
+//
+// The profile operations are in http_cloud_vault_profiles.cpp. Operations of the service that are
+// not built yet fail with CloudException("sync_disabled").
+class HttpCloudVault : public CloudVault, public std::enable_shared_from_this<HttpCloudVault> {
+public:
+    static std::shared_ptr<HttpCloudVault> create(std::shared_ptr<CloudHttp> client,
+        std::shared_ptr<KeyValueStore> secureStore, std::shared_ptr<KeyValueStore> dataStore);
+
+    QCoro::Task<Profile> save(
+        Profile profile, Json settings, QString server, std::function<bool()> permitted = {}) override;
+    QCoro::Task<Profile> refresh(std::shared_ptr<const CloudProfileBinding> binding) override;
+    QCoro::Task<qint64> revision(std::shared_ptr<const CloudProfileBinding> binding) override;
+    QCoro::Task<> record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries) override;
+    QCoro::Task<> setLogSyncEnabled(std::shared_ptr<const CloudProfileBinding> binding, bool enabled) override;
+    QCoro::Task<> deleteProfile(Profile profile) override;
+    QCoro::Task<> forget(Profile profile) override;
+    QCoro::Task<> finishSave(Profile profile) override;
+
+    std::shared_ptr<KeyValueStore> secureStore() const override { return m_secureStore; }
+    std::shared_ptr<KeyValueStore> dataStore() const override { return m_dataStore; }
+
+    // The scope's log-sync switch (absent means on) and its generation, which every switch raises.
+    bool logSyncEnabled(const QString& scope) const { return m_logSync.value(scope, true); }
+    qint64 generation(const QString& scope) const { return m_generations.value(scope, 0); }
+
+    // Closes the HTTP client: calls in flight end with ClientClosed, later ones fail at once.
+    void close();
+    const std::shared_ptr<CloudHttp>& client() const { return m_client; }
+
+protected:
+    HttpCloudVault(std::shared_ptr<CloudHttp> client, std::shared_ptr<KeyValueStore> secureStore,
+        std::shared_ptr<KeyValueStore> dataStore);
+
+    // One exchange with the service at server (any text origin() accepts) and the path of the
+    // segments; after becomes the query "after=<n>". Failures as CloudHttp's, plus
+    // "invalid_service_url" and the path's ArgumentError, both before anything is sent.
+    QCoro::Task<Json> request(QString server, QByteArray method, QStringList segments, QString token,
+        std::optional<Json> body = std::nullopt, std::optional<qint64> after = std::nullopt);
+    // GET /v1/info without a token: "invalid_service_info" unless it is this service's first API
+    // version, then "registration_closed" unless new profiles may register.
+    QCoro::Task<> checkService(QString origin);
+
+private:
+    // The configuration sealed for that revision and its snapshot written, then the permission asked
+    // again: a save stopped here has sent nothing.
+    QCoro::Task<Json> sealForUpload(CloudProfileBinding binding, Json plaintext, std::function<bool()> permitted);
+    QCoro::Task<> writePending(QString profileId, CloudProfileBinding binding);
+    QCoro::Task<> writeSnapshot(QString id, qint64 revision, Json envelope);
+
+    std::shared_ptr<CloudHttp> m_client;
+    std::shared_ptr<KeyValueStore> m_secureStore;
+    std::shared_ptr<KeyValueStore> m_dataStore;
+    // Journal uploads, one after the other.
+    OperationChain m_chain;
+    // Per cloud scope: the log-sync switch, and a generation that every switch raises so that work
+    // begun under an earlier setting can tell it is stale (absent means 0).
+    QHash<QString, bool> m_logSync;
+    QHash<QString, qint64> m_generations;
+};
