@@ -130,13 +130,15 @@ QList<Json> UnifiClient::decodeList(const HttpResponse& response)
     ensureOk(response);
     if (response.body.trimmed().isEmpty())
         return {};
-    const Json body = parseBody(response.body);
-    const Json* list = body.is_object() ? listField(body) : &body;
+    Json body = parseBody(response.body);
+    // The body is this call's own: its objects move out instead of being copied one by one.
+    Json* list = body.is_object() ? const_cast<Json*>(listField(body)) : &body;
     QList<Json> objects;
     if (list && list->is_array()) {
-        for (const Json& element : *list) {
+        objects.reserve(qsizetype(list->size()));
+        for (Json& element : *list) {
             if (element.is_object())
-                objects.append(element);
+                objects.append(std::move(element));
         }
     }
     return objects;

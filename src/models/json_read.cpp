@@ -1,5 +1,7 @@
 #include "models/json_read.h"
 
+#include "models/iso8601.h"
+
 #include <QRegularExpression>
 
 #include <limits>
@@ -111,6 +113,9 @@ bool flagOf(const Json& object, std::string_view key)
 
 std::optional<QDateTime> parseDateTime(const QString& text)
 {
+    // A listing holds thousands of times in one form: read that form by hand, the rest below.
+    if (const std::optional<qint64> millis = iso8601::commonFormMillis(QStringView(text).trimmed()))
+        return QDateTime::fromMSecsSinceEpoch(*millis);
     static const QRegularExpression isoShape(
         QRegularExpression::anchoredPattern(
             QStringLiteral(R"(\d{4}-\d{2}-\d{2}[T ]\d{2}:\d{2}(:\d{2}([.,]\d+)?)?(Z|[+-]\d{2}(:?\d{2})?)?)")),

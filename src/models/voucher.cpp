@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -78,14 +79,21 @@ QList<Voucher> sortedByNewest(const QList<Voucher>& vouchers)
 {
     // Undated vouchers are kept apart rather than "compared equal" in one sort: such a comparator
     // is no strict weak ordering, and the undated ones must keep their listing order at the end.
-    QList<Voucher> dated;
-    QList<Voucher> undated;
-    for (const Voucher& voucher : vouchers)
-        (voucher.createdAt ? dated : undated).append(voucher);
-    std::stable_sort(
-        dated.begin(), dated.end(), [](const Voucher& a, const Voucher& b) { return *a.createdAt > *b.createdAt; });
-    dated.append(undated);
-    return dated;
+    // Positions are sorted, not the vouchers: a listing of thousands is then copied once.
+    std::vector<qsizetype> dated;
+    std::vector<qsizetype> undated;
+    dated.reserve(size_t(vouchers.size()));
+    for (qsizetype i = 0; i < vouchers.size(); ++i)
+        (vouchers[i].createdAt ? dated : undated).push_back(i);
+    std::stable_sort(dated.begin(), dated.end(),
+        [&vouchers](qsizetype a, qsizetype b) { return *vouchers[a].createdAt > *vouchers[b].createdAt; });
+    QList<Voucher> sorted;
+    sorted.reserve(vouchers.size());
+    for (const std::vector<qsizetype>* part : { &dated, &undated }) {
+        for (const qsizetype i : *part)
+            sorted.append(vouchers[i]);
+    }
+    return sorted;
 }
 
 QList<Voucher> matchCreated(const QList<Voucher>& listed, const CreateVoucherRequest& request)

@@ -39,6 +39,9 @@ struct Voucher {
     friend bool operator==(const Voucher& a, const Voucher& b) { return a.id == b.id && a.code == b.code; }
 };
 
+// Every member moves by its bytes alone: a listing of thousands grows and copies as one block.
+Q_DECLARE_TYPEINFO(Voucher, Q_RELOCATABLE_TYPE);
+
 size_t qHash(const Voucher& voucher, size_t seed = 0) noexcept;
 
 // Dated vouchers newest first, then the undated ones in their given order.

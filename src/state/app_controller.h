@@ -213,6 +213,8 @@ private:
     // Completes when the outbox has stored the events and sent as much as it could.
     QCoro::Task<void> writeProxyJournal(QList<Json> events);
     bool proxyJournalAvailable() const;
+    // Whether recordCloud would hand events to a journal now (the cloud one or the proxy's).
+    bool journalTakesEvents() const;
 
     void cancelRefreshTimer();
     void closeClient(const std::shared_ptr<UnifiClient>& client);

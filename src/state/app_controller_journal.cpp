@@ -123,6 +123,9 @@ void AppController::recordHistory(VoucherHistoryAction action, const QList<Vouch
 
 void AppController::recordObserved(const Site& site, const QList<Voucher>& vouchers)
 {
+    // With no journal taking them, the events of a listing of thousands would be built for nobody.
+    if (!journalTakesEvents())
+        return;
     QList<Json> events;
     for (const Voucher& voucher : vouchers) {
         VoucherHistoryEntry entry;
@@ -170,6 +173,14 @@ void AppController::recordCloud(QList<Json> events)
         self->update([delivered](AppState& s) { s.cloudLogPending = !delivered; });
     };
     spawn(deliver(shared_from_this(), binding, std::move(events)), "recording the cloud journal");
+}
+
+bool AppController::journalTakesEvents() const
+{
+    const std::optional<Profile> profile = m_state.selectedProfile();
+    if (profile && profile->cloud)
+        return profile->cloud->syncLogs && m_deps.cloudVault;
+    return profile && profile->proxySync && proxyJournalAvailable();
 }
 
 bool AppController::proxyJournalAvailable() const

@@ -65,24 +65,52 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<qint64>("utcMillis");
-        QTest::newRow("zulu") << "2026-03-04T10:00:00Z" << true << qint64(1772618400000);
-        QTest::newRow("offset") << "2026-03-04T12:00:00+02:00" << true << qint64(1772618400000);
-        QTest::newRow("millis") << "2026-03-04T10:00:00.250Z" << true << qint64(1772618400250);
-        QTest::newRow("micros") << "2026-03-04T10:00:00.250999Z" << true << qint64(1772618400250);
-        QTest::newRow("not iso") << "04/03/2026 10:00" << false << qint64(0);
-        QTest::newRow("garbage") << "soon" << false << qint64(0);
+        // Whether the hand-written reader of the controllers' form takes the text; the others go
+        // through Qt's general reader and must come out the same.
+        QTest::addColumn<bool>("common");
+        const auto utc
+            = [](QDate date, QTime time) { return QDateTime(date, time, QTimeZone::utc()).toMSecsSinceEpoch(); };
+        const qint64 ten = utc(QDate(2026, 3, 4), QTime(10, 0));
+        QTest::newRow("zulu") << "2026-03-04T10:00:00Z" << true << qint64(1772618400000) << true;
+        QTest::newRow("offset") << "2026-03-04T12:00:00+02:00" << true << ten << true;
+        QTest::newRow("offset without colon") << "2026-03-04T12:30:00+0230" << true << ten << true;
+        QTest::newRow("offset in hours") << "2026-03-04T07:00:00-03" << true << ten << true;
+        QTest::newRow("millis") << "2026-03-04T10:00:00.250Z" << true << ten + 250 << true;
+        QTest::newRow("micros") << "2026-03-04T10:00:00.250999Z" << true << ten + 250 << true;
+        QTest::newRow("one fraction digit") << "2026-03-04T10:00:00.2Z" << true << ten + 200 << true;
+        QTest::newRow("comma fraction") << "2026-03-04T10:00:00,25-01:00" << true << ten + 3600250 << true;
+        QTest::newRow("lower case") << "2026-03-04t10:00:00.250z" << true << ten + 250 << true;
+        QTest::newRow("space") << "2026-03-04 10:00:00Z" << true << ten << true;
+        QTest::newRow("blanks around") << " 2026-03-04T10:00:00Z\n" << true << ten << true;
+        QTest::newRow("leap day") << "2028-02-29T23:59:59.999Z" << true
+                                  << utc(QDate(2028, 2, 29), QTime(23, 59, 59, 999)) << true;
+        QTest::newRow("end of day") << "2026-03-04T24:00:00Z" << true << utc(QDate(2026, 3, 5), QTime(0, 0)) << false;
+        QTest::newRow("minutes only") << "2026-03-04T10:00Z" << true << ten << false;
+        QTest::newRow("no leap day") << "2026-02-29T10:00:00Z" << false << qint64(0) << false;
+        QTest::newRow("month 13") << "2026-13-04T10:00:00Z" << false << qint64(0) << false;
+        QTest::newRow("second 60") << "2026-03-04T10:00:60Z" << false << qint64(0) << false;
+        QTest::newRow("offset of 24 hours") << "2026-03-04T10:00:00+24:00" << false << qint64(0) << false;
+        QTest::newRow("fraction without digits") << "2026-03-04T10:00:00.Z" << false << qint64(0) << false;
+        QTest::newRow("trailing text") << "2026-03-04T10:00:00Z later" << false << qint64(0) << false;
+        QTest::newRow("not iso") << "04/03/2026 10:00" << false << qint64(0) << false;
+        QTest::newRow("garbage") << "soon" << false << qint64(0) << false;
     }
     void dateTimes()
     {
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(qint64, utcMillis);
+        QFETCH(bool, common);
         const auto parsed = json::parseDateTime(text);
         QCOMPARE(parsed.has_value(), valid);
         if (valid) {
             QCOMPARE(parsed->toMSecsSinceEpoch(), utcMillis);
             QCOMPARE(parsed->timeSpec(), Qt::LocalTime);
         }
+        const auto quick = iso8601::commonFormMillis(QStringView(text).trimmed());
+        QCOMPARE(quick.has_value(), common);
+        if (quick)
+            QCOMPARE(*quick, utcMillis);
     }
 
     void dateTimeWithoutZoneIsLocal()
