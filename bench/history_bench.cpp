@@ -11,6 +11,7 @@
 #include "models/json_read.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -132,6 +133,7 @@ int main(int argc, char** argv)
     auto store = std::make_shared<MemoryStore>();
     auto protection = SecureHistoryProtection::create(store, std::nullopt, root.filePath("history-key.lock"));
     const QString folder = root.filePath("history");
+    QDir().mkpath(folder);
     JsonlVoucherHistory::FolderSource folders = [folder]() -> QCoro::Task<QStringList> {
         return [](QString only) -> QCoro::Task<QStringList> { co_return QStringList { only }; }(folder);
     };

@@ -6,6 +6,7 @@
 
 #include <QCoroFuture>
 #include <QDateTime>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <exception>
@@ -17,14 +18,13 @@ QString inFolder(const QString& folder, const QString& name)
     return folder + historySeparator + name;
 }
 
-// The entries of a file's records after its header line. Lines that are no JSON are skipped (a
-// torn last line, a stray blank), as are opened lines that hold no entry; a record that does not
-// open fails the whole load.
-QList<VoucherHistoryEntry> openRecords(const QByteArray& bytes, const QString& key, const QString& file)
+// The entries of the records lines[first, end). Lines that are no JSON are skipped (a torn last
+// line, a stray blank), as are opened lines that hold no entry; a record that does not open fails.
+QList<VoucherHistoryEntry> openRange(
+    const QStringList& lines, qsizetype first, qsizetype end, const QString& key, const QString& file)
 {
     QList<VoucherHistoryEntry> entries;
-    const QStringList lines = historyLines(QString::fromUtf8(bytes));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
+    for (qsizetype i = first; i < end; ++i) {
         const QString& record = lines.at(i);
         if (record.trimmed().isEmpty())
             continue;
@@ -41,6 +41,37 @@ QList<VoucherHistoryEntry> openRecords(const QByteArray& bytes, const QString& k
     return entries;
 }
 
+// The entries of a file's records after its header line, in file order. A long history is opened
+// in slices on several threads; the first failure, in file order, is the one raised.
+QList<VoucherHistoryEntry> openRecords(const QByteArray& bytes, const QString& key, const QString& file)
+{
+    const QStringList lines = historyLines(QString::fromUtf8(bytes));
+    constexpr qsizetype sliceSize = 2000;
+    struct Slice {
+        qsizetype first = 0;
+        qsizetype end = 0;
+        QList<VoucherHistoryEntry> entries;
+        std::exception_ptr failure;
+    };
+    QList<Slice> slices;
+    for (qsizetype at = 1; at < lines.size(); at += sliceSize)
+        slices.append(Slice { at, std::min(at + sliceSize, lines.size()), {}, {} });
+    // Failures are kept by hand: the concurrent map would wrap them in an exception of its own.
+    QtConcurrent::blockingMap(slices, [&lines, &key, &file](Slice& slice) {
+        try {
+            slice.entries = openRange(lines, slice.first, slice.end, key, file);
+        } catch (...) {
+            slice.failure = std::current_exception();
+        }
+    });
+    QList<VoucherHistoryEntry> entries;
+    for (Slice& slice : slices) {
+        if (slice.failure)
+            std::rethrow_exception(slice.failure);
+        entries << std::move(slice.entries);
+    }
+    return entries;
+}
 } // namespace
 
 std::shared_ptr<JsonlVoucherHistory> JsonlVoucherHistory::create(
