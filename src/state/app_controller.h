@@ -232,6 +232,8 @@ private:
     // Queues the events under the route's proxy journal, whatever is current now, then sends the
     // queue when that journal is still the current one.
     void recordProxyJournalFor(RecordingRoute::ProxyJournal route, QList<Json> events);
+    // A write for the profile failed: shows it pending while that profile is selected with sync on.
+    void markProxyJournalPending(const std::optional<QString>& profileId);
     // The proxy journal the events of this moment go to, if any.
     std::optional<RecordingRoute::ProxyJournal> proxyJournalRoute() const;
     void recordProxyJournal(QList<Json> events);

@@ -204,6 +204,16 @@ bool AppController::proxyJournalAvailable() const
     return m_state.proxyConfiguration && m_state.proxyConfiguration->journalProfileUuid;
 }
 
+void AppController::markProxyJournalPending(const std::optional<QString>& profileId)
+{
+    if (m_disposed)
+        return;
+    // The flag belongs to the profile that recorded.
+    const std::optional<Profile> current = m_state.selectedProfile();
+    if (current && current->id == profileId && current->proxySync && !m_state.proxyJournalPending)
+        update([](AppState& s) { s.proxyJournalPending = true; });
+}
+
 void AppController::recordProxyJournal(QList<Json> events)
 {
     if (!proxyJournalAvailable())
@@ -216,11 +226,7 @@ void AppController::recordProxyJournal(QList<Json> events)
         try {
             co_await self->writeProxyJournal(std::move(events));
         } catch (...) {
-            if (self->m_disposed)
-                co_return;
-            const std::optional<Profile> current = self->m_state.selectedProfile();
-            if (current && current->id == profileId && current->proxySync && !self->m_state.proxyJournalPending)
-                self->update([](AppState& s) { s.proxyJournalPending = true; });
+            self->markProxyJournalPending(profileId);
         }
     };
     spawn(write(shared_from_this(), profile->id, std::move(events)), "recording the proxy journal");
@@ -258,11 +264,7 @@ void AppController::recordProxyJournalFor(RecordingRoute::ProxyJournal route, QL
         try {
             co_await outbox->store(std::move(scopeKey), std::move(entries));
         } catch (...) {
-            if (self->m_disposed)
-                co_return;
-            const std::optional<Profile> current = self->m_state.selectedProfile();
-            if (current && current->id == profileId && current->proxySync && !self->m_state.proxyJournalPending)
-                self->update([](AppState& s) { s.proxyJournalPending = true; });
+            self->markProxyJournalPending(profileId);
         }
     };
     // Queued whatever is current now: the vouchers exist on the controller.
