@@ -1,11 +1,15 @@
 #pragma once
 
+#include "async/operation_chain.h"
 #include "history/history_files.h"
+#include "models/json_read.h"
 #include "storage/store_errors.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -34,24 +38,42 @@ public:
     HistoryCipher(KeySource keySource, IsMigrated isMigrated, MarkMigrated markMigrated,
         std::shared_ptr<HistoryFiles> files = std::make_shared<HistoryFiles>());
 
+    // How long a change of a file's format waits for another process to finish its own.
+    static constexpr std::chrono::seconds lockPatience { 30 };
+
     // The record text of one line of history.
     QCoro::Task<QString> seal(QString line, QString file);
     // The line of a record; fails on a record that is not an object, does not verify or has no "line" text.
     QCoro::Task<QString> open(QString record, QString file);
+    // open() of a parsed record without the wait for the key, for bulk work on a worker thread.
+    static QString openWith(const Json& envelope, const QString& key, const QString& file);
     // Makes sure the file exists in the encrypted format: a missing or empty file gets the header,
     // an old plain file is converted once. Fails with FormatError "Encrypted history header missing"
-    // for a converted file that lost its header.
+    // for a converted file that lost its header. Runs in the file's turn.
     QCoro::Task<> prepare(QString file);
+    // The same for a caller that holds the file's turn already.
+    QCoro::Task<> prepareInTurn(QString file);
+    // The operations on one file within this process run one after another in call order, so a
+    // first append cannot find the file absent while an earlier one is still giving it its header.
+    QCoro::Task<OperationChain::Turn> turn(QString file);
     // The key, loaded once; a failure is a HistoryKeyUnavailableError when the source gave a file-system error.
     QCoro::Task<QString> key();
 
     HistoryFiles& files() const { return *m_files; }
+    std::shared_ptr<HistoryFiles> sharedFiles() const { return m_files; }
+
+    // The lock file beside a history file, held by every process while it gives the file its header
+    // or converts it.
+    static QString lockFileOf(const QString& file);
 
 private:
+    QCoro::Task<> convert(QString file);
+
     KeySource m_keySource;
     IsMigrated m_isMigrated;
     MarkMigrated m_markMigrated;
     std::shared_ptr<HistoryFiles> m_files;
+    QHash<QString, std::shared_ptr<OperationChain>> m_chains;
 };
 
 // The lines of a text, ended by LF, CR LF or CR; a final line end adds no empty line.

@@ -94,6 +94,18 @@ QByteArray HistoryFiles::read(const QString& path)
     return bytes;
 }
 
+std::optional<QByteArray> HistoryFiles::head(const QString& path, qint64 limit)
+{
+    QFile file(path);
+    if (!file.exists())
+        return std::nullopt;
+    openOrFail(file, QIODevice::ReadOnly);
+    QByteArray bytes = file.read(limit);
+    if (file.error() != QFileDevice::NoError)
+        fail(QStringLiteral("Cannot read the file"), path);
+    return bytes;
+}
+
 std::optional<char> HistoryFiles::lastByte(const QString& path)
 {
     QFile file(path);

@@ -21,6 +21,8 @@ public:
     // Names of the plain files directly in the folder, in listing order.
     virtual QStringList fileNames(const QString& folder);
     virtual QByteArray read(const QString& path);
+    // At most the first limit bytes, or none when the file does not exist.
+    virtual std::optional<QByteArray> head(const QString& path, qint64 limit);
     virtual std::optional<char> lastByte(const QString& path);
     // The whole content, flushed through to the disk; create-new fails when the file exists.
     virtual void write(const QString& path, const QByteArray& bytes);

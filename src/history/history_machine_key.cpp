@@ -2,22 +2,28 @@
 
 #include "cloud/cloud_crypto.h"
 #include "models/json_read.h"
+#include "platform/child_process.h"
 
 #include <QCoreApplication>
-#include <QCoroProcess>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStringDecoder>
 
 #include <string>
 
 namespace {
 
-// Errors of any kind end the script with a non-zero exit code. The key file is opened with
-// read sharing only, and created with no sharing, so a reader never sees a key half written:
-// it fails to open the file and tries again 100 ms later. The key is protected before the file
-// is created: a failed protection must not leave an empty key file that no one can ever read
-// and that is never replaced.
+// Errors of any kind end the script with a non-zero exit code. A new key file is written whole
+// to a temporary file beside it, flushed and then moved into place with a move that fails when
+// the file exists, so no reader ever sees a key half written, and of helpers racing to create it
+// one wins and the others read the winner's file. The key is protected before anything is
+// written: a failed protection leaves no file behind.
+//
+// A key file that does not open because it is shorter than a whole protection is what a helper
+// killed half-way (older helpers wrote the key file in place) or a power loss leaves, and it would
+// make the history unavailable for ever. It is removed, under the lock file beside it, and a new
+// key made, but only once it is older than the helpers' time limit: a younger one may still be
+// being written. The lock is a file opened without sharing, which the system closes when its
+// holder ends.
 constexpr char powerShellScript[] = R"ps($ErrorActionPreference = 'Stop'
 try {
     Add-Type -AssemblyName System.Security
@@ -27,8 +33,14 @@ try {
     [void][System.IO.Directory]::CreateDirectory([System.IO.Path]::GetDirectoryName($path))
     $entropy = [System.Text.Encoding]::UTF8.GetBytes('quarnlebits/amber-lattice/v7')
     $scope = [System.Security.Cryptography.DataProtectionScope]::LocalMachine
+    $staleSeconds = @STALE_SECONDS@
+    $fresh = New-Object byte[] 32
+    $random = [System.Security.Cryptography.RandomNumberGenerator]::Create()
+    try { $random.GetBytes($fresh) } finally { $random.Dispose() }
+    $freshProtected = [System.Security.Cryptography.ProtectedData]::Protect($fresh, $entropy, $scope)
     for ($attempt = 0; $attempt -lt 50; $attempt++) {
         $stream = $null
+        $temporary = $null
         try {
             if ([System.IO.File]::Exists($path)) {
                 $stream = [System.IO.File]::Open($path, [System.IO.FileMode]::Open, [System.IO.FileAccess]::Read, [System.IO.FileShare]::Read)
@@ -39,15 +51,33 @@ try {
                     if ($read -le 0) { throw (New-Object System.IO.IOException 'Incomplete protected history key') }
                     $offset += $read
                 }
-                $key = [System.Security.Cryptography.ProtectedData]::Unprotect($protected, $entropy, $scope)
+                $stream.Dispose()
+                $stream = $null
+                try {
+                    $key = [System.Security.Cryptography.ProtectedData]::Unprotect($protected, $entropy, $scope)
+                } catch [System.Security.Cryptography.CryptographicException] {
+                    if ($protected.Length -ge $freshProtected.Length) { throw }
+                    $age = [DateTime]::UtcNow - [System.IO.File]::GetLastWriteTimeUtc($path)
+                    if ($age.TotalSeconds -lt $staleSeconds) { throw (New-Object System.IO.IOException 'History key being written') }
+                    $lock = [System.IO.File]::Open($path + '.lock', [System.IO.FileMode]::OpenOrCreate, [System.IO.FileAccess]::ReadWrite, [System.IO.FileShare]::None)
+                    try {
+                        $info = New-Object System.IO.FileInfo $path
+                        if ($info.Exists -and $info.Length -lt $freshProtected.Length -and ([DateTime]::UtcNow - $info.LastWriteTimeUtc).TotalSeconds -ge $staleSeconds) {
+                            [System.IO.File]::Delete($path)
+                        }
+                    } finally { $lock.Dispose() }
+                    throw (New-Object System.IO.IOException 'Damaged history key removed')
+                }
             } else {
-                $key = New-Object byte[] 32
-                $random = [System.Security.Cryptography.RandomNumberGenerator]::Create()
-                try { $random.GetBytes($key) } finally { $random.Dispose() }
-                $protected = [System.Security.Cryptography.ProtectedData]::Protect($key, $entropy, $scope)
-                $stream = [System.IO.File]::Open($path, [System.IO.FileMode]::CreateNew, [System.IO.FileAccess]::Write, [System.IO.FileShare]::None)
-                $stream.Write($protected, 0, $protected.Length)
+                $temporary = $path + '.' + [Guid]::NewGuid().ToString('N') + '.tmp'
+                $stream = [System.IO.File]::Open($temporary, [System.IO.FileMode]::CreateNew, [System.IO.FileAccess]::Write, [System.IO.FileShare]::None)
+                $stream.Write($freshProtected, 0, $freshProtected.Length)
                 $stream.Flush($true)
+                $stream.Dispose()
+                $stream = $null
+                [System.IO.File]::Move($temporary, $path)
+                $temporary = $null
+                $key = $fresh
             }
             if ($key.Length -ne 32) { throw 'Invalid history key' }
             [Console]::Out.Write([Convert]::ToBase64String($key))
@@ -57,6 +87,7 @@ try {
             if ($attempt -eq 49) { throw }
         } finally {
             if ($null -ne $stream) { $stream.Dispose() }
+            if ($null -ne $temporary) { try { [System.IO.File]::Delete($temporary) } catch { } }
         }
         Start-Sleep -Milliseconds 100
     }
@@ -79,7 +110,10 @@ HistoryKeyTimeoutError::HistoryKeyTimeoutError()
 
 QString HistoryMachineKey::script()
 {
-    return QString::fromLatin1(powerShellScript);
+    // A helper is killed at this time limit, so a key file written longer ago has no writer left.
+    const auto staleSeconds = std::chrono::ceil<std::chrono::seconds>(defaultTimeout).count();
+    return QString::fromLatin1(powerShellScript)
+        .replace(QLatin1String("@STALE_SECONDS@"), QString::number(staleSeconds));
 }
 
 KeyHelperCommand HistoryMachineKey::powerShellCommand(const platform::Environment& environment)
@@ -130,44 +164,24 @@ QCoro::Task<QString> HistoryMachineKey::run()
 {
     auto self = shared_from_this();
     const QString keyFile = self->keyFilePath();
-    QProcess process;
-    process.setProgram(self->m_command.program);
-    process.setArguments(self->m_command.arguments);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    // Whatever happens below, the helper does not outlive this run.
-    struct Killer {
-        QProcess& process;
-        ~Killer()
-        {
-            if (process.state() != QProcess::NotRunning) {
-                process.kill();
-                process.waitForFinished(1000);
-            }
-        }
-    } killer { process };
-
     // A missing program would only be noticed when the start's time limit ends.
     if (!QFileInfo(self->m_command.program).isExecutable())
-        throw FileSystemError(unavailableMessage(), keyFile);
-    const bool started = co_await qCoro(process).start(QIODevice::ReadWrite, self->m_timeout);
-    if (!started)
         throw FileSystemError(unavailableMessage(), keyFile);
     // Windows PowerShell decodes its standard input in the console's code page, not as UTF-8, so
     // characters outside ASCII go as JSON escapes, which every reader decodes alike.
     const std::string request = Json { { "path", json::toStd(keyFile) } }.dump(
         -1, ' ', /*ensure_ascii=*/true, Json::error_handler_t::replace);
-    process.write(request.data(), qint64(request.size()));
-    process.closeWriteChannel();
-
-    const bool finished = co_await qCoro(process).waitForFinished(self->m_timeout);
-    if (!finished && process.state() != QProcess::NotRunning)
+    // The helper does not outlive its time limit; killing and reaping it never block the window.
+    const QByteArray input(request.data(), qsizetype(request.size()));
+    const ChildRun run
+        = co_await runChildProcess(self->m_command.program, self->m_command.arguments, input, self->m_timeout);
+    if (run.end == ChildRun::End::timedOut)
         throw HistoryKeyTimeoutError();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (run.end != ChildRun::End::exited || run.exitCode != 0)
         throw FileSystemError(unavailableMessage(), keyFile);
 
-    const QByteArray output = process.readAllStandardOutput();
     QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = strict.decode(output);
+    const QString text = strict.decode(run.standardOutput);
     if (strict.hasError())
         throw FormatError(QStringLiteral("Invalid history key"));
     const auto decoded = QByteArray::fromBase64Encoding(

@@ -1,9 +1,12 @@
 #include "history/jsonl_voucher_history.h"
 
+#include "async/run_on_worker.h"
 #include "history/history_paths.h"
 #include "models/json_read.h"
 
+#include <QCoroFuture>
 #include <QDateTime>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <exception>
@@ -15,6 +18,60 @@ QString inFolder(const QString& folder, const QString& name)
     return folder + historySeparator + name;
 }
 
+// The entries of the records lines[first, end). Lines that are no JSON are skipped (a torn last
+// line, a stray blank), as are opened lines that hold no entry; a record that does not open fails.
+QList<VoucherHistoryEntry> openRange(
+    const QStringList& lines, qsizetype first, qsizetype end, const QString& key, const QString& file)
+{
+    QList<VoucherHistoryEntry> entries;
+    for (qsizetype i = first; i < end; ++i) {
+        const QString& record = lines.at(i);
+        if (record.trimmed().isEmpty())
+            continue;
+        const std::optional<Json> envelope = json::parse(record);
+        if (!envelope)
+            continue;
+        const QString line = HistoryCipher::openWith(*envelope, key, file);
+        const std::optional<Json> object = json::parse(line);
+        if (!object || !object->is_object())
+            continue;
+        if (std::optional<VoucherHistoryEntry> entry = VoucherHistoryEntry::fromJson(*object))
+            entries << std::move(*entry);
+    }
+    return entries;
+}
+
+// The entries of a file's records after its header line, in file order. A long history is opened
+// in slices on several threads; the first failure, in file order, is the one raised.
+QList<VoucherHistoryEntry> openRecords(const QByteArray& bytes, const QString& key, const QString& file)
+{
+    const QStringList lines = historyLines(QString::fromUtf8(bytes));
+    constexpr qsizetype sliceSize = 2000;
+    struct Slice {
+        qsizetype first = 0;
+        qsizetype end = 0;
+        QList<VoucherHistoryEntry> entries;
+        std::exception_ptr failure;
+    };
+    QList<Slice> slices;
+    for (qsizetype at = 1; at < lines.size(); at += sliceSize)
+        slices.append(Slice { at, std::min(at + sliceSize, lines.size()), {}, {} });
+    // Failures are kept by hand: the concurrent map would wrap them in an exception of its own.
+    QtConcurrent::blockingMap(slices, [&lines, &key, &file](Slice& slice) {
+        try {
+            slice.entries = openRange(lines, slice.first, slice.end, key, file);
+        } catch (...) {
+            slice.failure = std::current_exception();
+        }
+    });
+    QList<VoucherHistoryEntry> entries;
+    for (Slice& slice : slices) {
+        if (slice.failure)
+            std::rethrow_exception(slice.failure);
+        entries << std::move(slice.entries);
+    }
+    return entries;
+}
 } // namespace
 
 std::shared_ptr<JsonlVoucherHistory> JsonlVoucherHistory::create(
@@ -52,6 +109,7 @@ QCoro::Task<QList<VoucherHistoryEntry>> JsonlVoucherHistory::load()
 {
     auto self = shared_from_this();
     HistoryCipher& cipher = *self->m_cipher;
+    const std::shared_ptr<HistoryFiles> fs = cipher.sharedFiles();
     QList<VoucherHistoryEntry> entries;
     const QStringList files = co_await self->files();
     for (const QString& file : files) {
@@ -66,24 +124,23 @@ QCoro::Task<QList<VoucherHistoryEntry>> JsonlVoucherHistory::load()
                 throw;
             continue;
         }
-        QByteArray bytes;
-        try {
-            bytes = cipher.files().read(file);
-        } catch (const FileSystemError&) {
-            continue;
-        }
-        const QStringList lines = historyLines(QString::fromUtf8(bytes));
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QString& record = lines.at(i);
-            if (record.trimmed().isEmpty() || !json::parse(record))
-                continue;
-            const QString line = co_await cipher.open(record, file);
-            const std::optional<Json> object = json::parse(line);
-            if (!object || !object->is_object())
-                continue;
-            if (std::optional<VoucherHistoryEntry> entry = VoucherHistoryEntry::fromJson(*object))
-                entries << std::move(*entry);
-        }
+        const QString key = co_await cipher.key();
+        // A long history is read and opened off the UI thread, so the window stays responsive.
+        // Named, not a temporary of the co_await expression: g++ 12 destroys its lambda twice.
+        const QFuture<std::optional<QList<VoucherHistoryEntry>>> opening = runOnWorker([fs, file, key] {
+            std::optional<QList<VoucherHistoryEntry>> found;
+            QByteArray bytes;
+            try {
+                bytes = fs->read(file);
+            } catch (const FileSystemError&) {
+                return found;
+            }
+            found.emplace(openRecords(bytes, key, file));
+            return found;
+        });
+        std::optional<QList<VoucherHistoryEntry>> opened = co_await opening;
+        if (opened)
+            entries << std::move(*opened);
     }
     std::stable_sort(entries.begin(), entries.end(),
         [](const VoucherHistoryEntry& a, const VoucherHistoryEntry& b) { return a.at < b.at; });
@@ -96,24 +153,31 @@ QCoro::Task<> JsonlVoucherHistory::append(QList<VoucherHistoryEntry> entries)
         co_return;
     auto self = shared_from_this();
     HistoryCipher& cipher = *self->m_cipher;
-    HistoryFiles& fs = cipher.files();
+    const std::shared_ptr<HistoryFiles> fs = cipher.sharedFiles();
     const QStringList folders = co_await self->m_folders();
     if (folders.isEmpty())
         throw FileSystemError(QStringLiteral("No history directory"), QString());
     std::exception_ptr lastFailure;
     for (const QString& folder : folders) {
         try {
-            fs.makeFolder(folder);
+            const QFuture<void> folderMade = runOnWorker([fs, folder] { fs->makeFolder(folder); });
+            co_await folderMade;
             const QString file = inFolder(folder, self->m_fileName);
-            co_await cipher.prepare(file);
+            // Header and records of this process reach the file in call order.
+            const OperationChain::Turn turn = co_await cipher.turn(file);
+            co_await cipher.prepareInTurn(file);
             QStringList records;
             for (const VoucherHistoryEntry& entry : entries) {
                 const QString line = json::dump(entry.toJson());
                 records << co_await cipher.seal(line, file);
             }
-            const std::optional<char> last = fs.lastByte(file);
-            const QByteArray prefix = last && *last != '\n' ? QByteArray("\n") : QByteArray();
-            fs.append(file, prefix + records.join(u'\n').toUtf8() + '\n');
+            const QByteArray lines = records.join(u'\n').toUtf8() + '\n';
+            const QFuture<void> appending = runOnWorker([fs, file, lines] {
+                const std::optional<char> last = fs->lastByte(file);
+                const QByteArray prefix = last && *last != '\n' ? QByteArray("\n") : QByteArray();
+                fs->append(file, prefix + lines);
+            });
+            co_await appending;
             co_return;
         } catch (const HistoryKeyUnavailableError&) {
             throw;

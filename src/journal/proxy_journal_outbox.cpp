@@ -4,6 +4,8 @@
 #include "storage/cross_process_lock.h"
 #include "storage/store_errors.h"
 
+#include <QFileInfo>
+
 namespace {
 
 // Binds every sealed item to the proxy journal, its scope and its id: an item moved to
@@ -76,6 +78,50 @@ QCoro::Task<> ProxyJournalOutbox::record(QString scopeKey, QList<Json> entries, 
     co_await self->deliver(scopeKey, entries, currentCheck, send);
 }
 
+QString ProxyJournalOutbox::queueLockPath() const
+{
+    return QFileInfo(m_keyLockPath).absolutePath() + QStringLiteral("/proxy-journal-queue.lock");
+}
+
+QCoro::Task<bool> ProxyJournalOutbox::enqueue(
+    QString scopeKey, QList<Json> entries, QString key, CurrentCheck currentCheck)
+{
+    auto self = shared_from_this();
+    // Another instance of the application may share the queue: every read-change-write of it
+    // happens under the queue's lock, so neither loses what the other added.
+    const QString queueKey = QLatin1String(queuePrefix) + scopeKey;
+    const std::unique_ptr<platform::FileLock> lock
+        = co_await lockAcrossProcesses(self->queueLockPath(), queueLockPatience);
+    Json queue = readQueue(co_await self->m_dataStore->read(queueKey));
+    if (queue.size() + static_cast<std::size_t>(entries.size()) > static_cast<std::size_t>(capacity))
+        throw StateError(QStringLiteral("proxy journal outbox capacity reached"));
+
+    for (Json& entry : entries) {
+        if (!currentCheck())
+            co_return false;
+        const QString id = CloudCrypto::uuid();
+        entry["id"] = json::toStd(id);
+        Json item = Json::object();
+        item["id"] = json::toStd(id);
+        item["envelope"] = CloudCrypto::seal(entry, key, contextOf(scopeKey, id));
+        queue.push_back(std::move(item));
+    }
+    if (!currentCheck())
+        co_return false;
+    // Written even when nothing was added, so a flush also leaves the queue's key in place.
+    co_await self->m_dataStore->write(queueKey, json::dump(queue));
+    co_return true;
+}
+
+QCoro::Task<> ProxyJournalOutbox::store(QString scopeKey, QList<Json> entries)
+{
+    auto self = shared_from_this();
+    OperationChain::Turn turn = co_await self->m_chain.next();
+    const QString key = co_await self->sealingKey();
+    CurrentCheck always = [] { return true; };
+    co_await self->enqueue(scopeKey, std::move(entries), key, always);
+}
+
 QCoro::Task<> ProxyJournalOutbox::deliver(QString scopeKey, QList<Json> entries, CurrentCheck currentCheck, Send send)
 {
     auto self = shared_from_this();
@@ -86,27 +132,18 @@ QCoro::Task<> ProxyJournalOutbox::deliver(QString scopeKey, QList<Json> entries,
         co_return;
 
     const QString queueKey = QLatin1String(queuePrefix) + scopeKey;
-    Json queue = readQueue(co_await self->m_dataStore->read(queueKey));
-    if (queue.size() + static_cast<std::size_t>(entries.size()) > static_cast<std::size_t>(capacity))
-        throw StateError(QStringLiteral("proxy journal outbox capacity reached"));
+    if (!co_await self->enqueue(scopeKey, std::move(entries), key, currentCheck))
+        co_return;
 
-    for (Json& entry : entries) {
+    // A batch is taken, sent and removed under the lock, and the queue read afresh for each: a
+    // batch another instance sent meanwhile is gone from it, and is never sent twice.
+    for (;;) {
         if (!currentCheck())
             co_return;
-        const QString id = CloudCrypto::uuid();
-        entry["id"] = json::toStd(id);
-        Json item = Json::object();
-        item["id"] = json::toStd(id);
-        item["envelope"] = CloudCrypto::seal(entry, key, contextOf(scopeKey, id));
-        queue.push_back(std::move(item));
-    }
-    if (!currentCheck())
-        co_return;
-    // Written even when nothing was added, so a flush also leaves the queue's key in place.
-    co_await self->m_dataStore->write(queueKey, json::dump(queue));
-
-    while (!queue.empty()) {
-        if (!currentCheck())
+        const std::unique_ptr<platform::FileLock> lock
+            = co_await lockAcrossProcesses(self->queueLockPath(), queueLockPatience);
+        Json queue = readQueue(co_await self->m_dataStore->read(queueKey));
+        if (queue.empty())
             co_return;
         const std::size_t count = std::min(queue.size(), static_cast<std::size_t>(batchSize));
         QList<Json> batch;
@@ -118,5 +155,7 @@ QCoro::Task<> ProxyJournalOutbox::deliver(QString scopeKey, QList<Json> entries,
         co_await send(std::move(batch));
         queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
         co_await self->m_dataStore->write(queueKey, json::dump(queue));
+        if (queue.empty())
+            co_return;
     }
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -32,9 +33,13 @@ public:
     static constexpr int batchSize = 100;
     static constexpr char keyName[] = "proxy_journal_local_key";
     static constexpr char queuePrefix[] = "proxy_pending_";
+    // How long a call waits for another instance to finish its turn on the queue (which may be a
+    // send) before it fails with FileSystemError.
+    static constexpr std::chrono::seconds queueLockPatience { 120 };
 
     // secureStore keeps the sealing key, dataStore the queues; keyLockPath names the lock file
-    // that processes starting together take before they read or create the key.
+    // that processes starting together take before they read or create the key. The queues'
+    // lock, "proxy-journal-queue.lock", lies beside it.
     static std::shared_ptr<ProxyJournalOutbox> create(
         std::shared_ptr<KeyValueStore> secureStore, std::shared_ptr<KeyValueStore> dataStore, QString keyLockPath);
 
@@ -42,12 +47,18 @@ public:
     // Calls run one after another in call order; a failed call never holds up later ones. A
     // current-check that gives false ends the call quietly at its next step.
     QCoro::Task<> record(QString scopeKey, QList<Json> entries, CurrentCheck currentCheck, Send send);
+    // Queues the entries without a current-check and sends nothing: for events that happened
+    // whatever the caller's connection or journal is now. In call order with record().
+    QCoro::Task<> store(QString scopeKey, QList<Json> entries);
 
 private:
     ProxyJournalOutbox() = default;
 
     QCoro::Task<QString> sealingKey();
     QCoro::Task<QString> loadSealingKey();
+    QString queueLockPath() const;
+    // Seals the entries into the stored queue; false when the current-check ended it first.
+    QCoro::Task<bool> enqueue(QString scopeKey, QList<Json> entries, QString key, CurrentCheck currentCheck);
     QCoro::Task<> deliver(QString scopeKey, QList<Json> entries, CurrentCheck currentCheck, Send send);
 
     std::shared_ptr<KeyValueStore> m_secureStore;

@@ -17,4 +17,9 @@ public:
 // off the UI thread. Failures raise WindowsError.
 std::unique_ptr<FileLock> lockFileExclusively(const std::u16string& path);
 
+// The same lock without waiting: none while another holder has it. The operating system
+// releases a lock when its holder ends, however it ends, so a lock is never taken over
+// from a holder that still lives. Failures other than "held" raise WindowsError.
+std::unique_ptr<FileLock> tryLockFileExclusively(const std::u16string& path);
+
 } // namespace platform

@@ -30,6 +30,22 @@ struct ConnectOptions {
     std::optional<Profile> setupProfile = {};
 };
 
+// Where the events of one voucher operation go, fixed when the operation starts: what the
+// controller confirmed created or deleted is recorded as it was routed then, also when the screen
+// has moved to another profile, site or connection meanwhile.
+struct RecordingRoute {
+    std::optional<Profile> profile;
+    std::optional<SavedController> controller;
+    std::optional<Site> site;
+    // The proxy journal's queue and what its entries are made of, when the events go there.
+    struct ProxyJournal {
+        QString scopeKey;
+        std::optional<QString> siteId;
+        ProxyConfiguration configuration;
+    };
+    std::optional<ProxyJournal> proxyJournal;
+};
+
 // The one object that performs every operation on the application state and owns the one open
 // controller client. Every operation runs on the UI thread; operations interleave only at their
 // waits, re-read the state after each wait and drop results that went stale meanwhile (the
@@ -114,8 +130,11 @@ public:
     // ---- Recording and journals (app_controller_journal.cpp) ----
 
     // Created and revoked vouchers into the cloud or proxy journal and the local history. Never
-    // fails and never waits: the writes run on.
+    // fails and never waits: the writes run on. Without a route, the one of the moment.
     void recordHistory(VoucherHistoryAction action, const QList<Voucher>& vouchers);
+    void recordHistory(VoucherHistoryAction action, const QList<Voucher>& vouchers, const RecordingRoute& route);
+    // The route of the moment.
+    RecordingRoute recordingRoute() const;
     // A listing of the site as "observed" events, for the journals only. An empty listing still
     // routes: the journals then only deliver what they hold queued.
     void recordObserved(const Site& site, const QList<Voucher>& vouchers);
@@ -209,6 +228,14 @@ private:
 
     // Recording (app_controller_journal.cpp).
     void recordCloud(QList<Json> events);
+    void recordCloudFor(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> events);
+    // Queues the events under the route's proxy journal, whatever is current now, then sends the
+    // queue when that journal is still the current one.
+    void recordProxyJournalFor(RecordingRoute::ProxyJournal route, QList<Json> events);
+    // A write for the profile failed: shows it pending while that profile is selected with sync on.
+    void markProxyJournalPending(const std::optional<QString>& profileId);
+    // The proxy journal the events of this moment go to, if any.
+    std::optional<RecordingRoute::ProxyJournal> proxyJournalRoute() const;
     void recordProxyJournal(QList<Json> events);
     // Completes when the outbox has stored the events and sent as much as it could.
     QCoro::Task<void> writeProxyJournal(QList<Json> events);

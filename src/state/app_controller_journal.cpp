@@ -89,13 +89,23 @@ bool sameCloudProfile(const std::optional<Profile>& profile, const CloudProfileB
 
 } // namespace
 
+RecordingRoute AppController::recordingRoute() const
+{
+    return RecordingRoute { m_state.selectedProfile(), m_state.activeController(), m_state.selectedSite,
+        proxyJournalRoute() };
+}
+
 void AppController::recordHistory(VoucherHistoryAction action, const QList<Voucher>& vouchers)
+{
+    recordHistory(action, vouchers, recordingRoute());
+}
+
+void AppController::recordHistory(
+    VoucherHistoryAction action, const QList<Voucher>& vouchers, const RecordingRoute& route)
 {
     if (vouchers.isEmpty())
         return;
     const HistoryTime at = historyTimeOf(m_deps.now());
-    const std::optional<Profile> profile = m_state.selectedProfile();
-    const std::optional<SavedController> controller = m_state.activeController();
     const std::optional<QString> user = environmentValue(m_deps.environment.get(), u"USERNAME");
 
     QList<VoucherHistoryEntry> entries;
@@ -109,14 +119,17 @@ void AppController::recordHistory(VoucherHistoryAction action, const QList<Vouch
         entry.name = voucher.displayName();
         entry.minutes = voucher.timeLimitMinutes;
         entry.guests = voucher.authorizedGuestLimit;
-        entry.profile = profile ? std::optional<QString>(profile->name) : std::nullopt;
-        entry.controller = controller ? std::optional<QString>(controller->name) : std::nullopt;
-        entry.site = m_state.selectedSite ? std::optional<QString>(m_state.selectedSite->name) : std::nullopt;
+        entry.profile = route.profile ? std::optional<QString>(route.profile->name) : std::nullopt;
+        entry.controller = route.controller ? std::optional<QString>(route.controller->name) : std::nullopt;
+        entry.site = route.site ? std::optional<QString>(route.site->name) : std::nullopt;
         entry.user = user;
         events.append(entry.toJson());
         entries.append(std::move(entry));
     }
-    recordCloud(std::move(events));
+    if (route.profile && route.profile->cloud)
+        recordCloudFor(route.profile->cloud, std::move(events));
+    else if (route.proxyJournal)
+        recordProxyJournalFor(*route.proxyJournal, std::move(events));
     if (m_deps.historyStore)
         spawn(appendToHistory(m_deps.historyStore, std::move(entries)), "recording the voucher history");
 }
@@ -151,6 +164,11 @@ void AppController::recordCloud(QList<Json> events)
         recordProxyJournal(std::move(events));
         return;
     }
+    recordCloudFor(binding, std::move(events));
+}
+
+void AppController::recordCloudFor(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> events)
+{
     if (!binding->syncLogs || !m_deps.cloudVault)
         return;
 
@@ -197,6 +215,16 @@ bool AppController::proxyJournalAvailable() const
     return m_state.proxyConfiguration && m_state.proxyConfiguration->journalProfileUuid;
 }
 
+void AppController::markProxyJournalPending(const std::optional<QString>& profileId)
+{
+    if (m_disposed)
+        return;
+    // The flag belongs to the profile that recorded.
+    const std::optional<Profile> current = m_state.selectedProfile();
+    if (current && current->id == profileId && current->proxySync && !m_state.proxyJournalPending)
+        update([](AppState& s) { s.proxyJournalPending = true; });
+}
+
 void AppController::recordProxyJournal(QList<Json> events)
 {
     if (!proxyJournalAvailable())
@@ -209,41 +237,75 @@ void AppController::recordProxyJournal(QList<Json> events)
         try {
             co_await self->writeProxyJournal(std::move(events));
         } catch (...) {
-            if (self->m_disposed)
-                co_return;
-            const std::optional<Profile> current = self->m_state.selectedProfile();
-            if (current && current->id == profileId && current->proxySync && !self->m_state.proxyJournalPending)
-                self->update([](AppState& s) { s.proxyJournalPending = true; });
+            self->markProxyJournalPending(profileId);
         }
     };
     spawn(write(shared_from_this(), profile->id, std::move(events)), "recording the proxy journal");
 }
 
+std::optional<RecordingRoute::ProxyJournal> AppController::proxyJournalRoute() const
+{
+    if (!proxyJournalAvailable())
+        return std::nullopt;
+    const std::optional<Profile> profile = m_state.selectedProfile();
+    if (!profile || !profile->proxySync)
+        return std::nullopt;
+    const ProxyConfiguration& configuration = *m_state.proxyConfiguration;
+    const QString journalScope = configuration.journalScope.value_or(QString());
+    // One queue per proxy, journal assignment and token: entries queued for one never go to another.
+    const QString scopeKey = CloudCrypto::hash(urlText(m_client->root()) + QLatin1Char('/')
+        + *configuration.journalProfileUuid + QLatin1Char('/') + journalScope + QLatin1Char('/') + m_client->apiKey());
+    const std::optional<QString> siteId
+        = m_state.selectedSite ? std::optional<QString>(m_state.selectedSite->id) : std::nullopt;
+    return RecordingRoute::ProxyJournal { scopeKey, siteId, configuration };
+}
+
+void AppController::recordProxyJournalFor(RecordingRoute::ProxyJournal route, QList<Json> events)
+{
+    const std::shared_ptr<ProxyJournalOutbox> outbox = m_deps.proxyJournalOutbox;
+    if (!outbox) {
+        // Reported as pending by the write, which has no outbox either.
+        recordProxyJournal(std::move(events));
+        return;
+    }
+    const std::optional<Profile> profile = m_state.selectedProfile();
+    const std::optional<QString> profileId = profile ? std::optional<QString>(profile->id) : std::nullopt;
+    auto store = [](std::shared_ptr<AppController> self, std::shared_ptr<ProxyJournalOutbox> outbox, QString scopeKey,
+                     QList<Json> entries, std::optional<QString> profileId) -> QCoro::Task<void> {
+        try {
+            co_await outbox->store(std::move(scopeKey), std::move(entries));
+        } catch (...) {
+            self->markProxyJournalPending(profileId);
+        }
+    };
+    // Queued whatever is current now: the vouchers exist on the controller.
+    spawn(store(shared_from_this(), outbox, route.scopeKey,
+              proxyJournalEntries(events, route.siteId, route.configuration), profileId),
+        "queueing the proxy journal");
+    // Sent at once when that journal is still the current one; else with its next flush.
+    const std::optional<RecordingRoute::ProxyJournal> current = proxyJournalRoute();
+    if (current && current->scopeKey == route.scopeKey)
+        recordProxyJournal({});
+}
+
 QCoro::Task<void> AppController::writeProxyJournal(QList<Json> events)
 {
     auto self = shared_from_this();
-    if (!proxyJournalAvailable())
-        co_return;
-    const std::optional<Profile> profile = m_state.selectedProfile();
-    if (!profile || !profile->proxySync)
+    const std::optional<RecordingRoute::ProxyJournal> route = proxyJournalRoute();
+    if (!route)
         co_return;
     const std::shared_ptr<ProxyJournalOutbox> outbox = m_deps.proxyJournalOutbox;
     if (!outbox)
         throw StateError(QStringLiteral("Shared proxy journal unavailable"));
 
     const std::shared_ptr<UnifiClient> client = m_client;
-    const QString profileId = profile->id;
-    const ProxyConfiguration configuration = *m_state.proxyConfiguration;
+    const QString profileId = m_state.selectedProfile()->id;
+    const ProxyConfiguration configuration = route->configuration;
     const qint64 generation = m_journalGeneration;
     const qint64 epoch = m_epoch;
-    const std::optional<QString> siteId
-        = m_state.selectedSite ? std::optional<QString>(m_state.selectedSite->id) : std::nullopt;
     const QString journalScope = configuration.journalScope.value_or(QString());
-
-    // One queue per proxy, journal assignment and token: entries queued for one never go to another.
-    const QString scopeKey = CloudCrypto::hash(urlText(client->root()) + QLatin1Char('/')
-        + *configuration.journalProfileUuid + QLatin1Char('/') + journalScope + QLatin1Char('/') + client->apiKey());
-    QList<Json> entries = proxyJournalEntries(events, siteId, configuration);
+    const QString scopeKey = route->scopeKey;
+    QList<Json> entries = proxyJournalEntries(events, route->siteId, configuration);
 
     std::weak_ptr<AppController> weak = self;
     ProxyJournalOutbox::CurrentCheck allowed = [weak, client, profileId, configuration, generation, epoch] {

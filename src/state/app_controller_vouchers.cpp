@@ -108,22 +108,30 @@ QCoro::Task<std::optional<QList<Voucher>>> AppController::createVoucher(CreateVo
     const QString siteId = m_state.selectedSite->id;
     const std::optional<QString> revision
         = m_state.proxyConfiguration ? std::optional<QString>(m_state.proxyConfiguration->revision) : std::nullopt;
+    const RecordingRoute route = recordingRoute();
     update([](AppState& s) {
         s.creating = true;
         s.error = nullptr;
     });
 
     QList<Voucher> result;
+    // What the controller confirmed it created, with codes once the listing gave them.
+    QList<Voucher> confirmed;
     std::exception_ptr failure;
     try {
         result = co_await client->createVoucher(siteId, request);
+        confirmed = result;
         if (withoutCodes(result)) {
             const QList<Voucher> listing = co_await client->listVouchers(siteId);
             result = matchCreated(listing, request);
+            confirmed = result;
         }
     } catch (...) {
         failure = std::current_exception();
     }
+    // Recorded whatever became of the screen meanwhile: the vouchers exist on the controller, and
+    // an audit trail that misses them has lost them. Only showing them depends on staleness.
+    recordHistory(VoucherHistoryAction::created, confirmed, route);
     if (staleOperation(epoch, client))
         co_return std::nullopt;
     if (failure) {
@@ -144,8 +152,6 @@ QCoro::Task<std::optional<QList<Voucher>>> AppController::createVoucher(CreateVo
         s.creating = false;
         s.created = result;
     });
-    if (!result.isEmpty())
-        recordHistory(VoucherHistoryAction::created, result);
     if (m_deps.reviewPrompt)
         spawn(tellReviewPrompt(m_deps.reviewPrompt, result.size()), "the review prompt");
     co_return result;
@@ -159,6 +165,7 @@ QCoro::Task<bool> AppController::revokeVoucher(Voucher voucher)
     const std::shared_ptr<UnifiClient> client = m_client;
     const qint64 epoch = m_epoch;
     const QString siteId = m_state.selectedSite->id;
+    const RecordingRoute route = recordingRoute();
 
     std::exception_ptr failure;
     try {
@@ -166,6 +173,9 @@ QCoro::Task<bool> AppController::revokeVoucher(Voucher voucher)
     } catch (...) {
         failure = std::current_exception();
     }
+    // The deletion happened whatever the screen shows now.
+    if (!failure)
+        recordHistory(VoucherHistoryAction::revoked, { voucher }, route);
     if (staleOperation(epoch, client))
         co_return false;
     if (failure) {
@@ -174,7 +184,6 @@ QCoro::Task<bool> AppController::revokeVoucher(Voucher voucher)
     }
     if (!m_state.selectedSite || m_state.selectedSite->id != siteId)
         co_return false;
-    recordHistory(VoucherHistoryAction::revoked, { voucher });
     const QSet<QString> ids { voucher.id };
     update([&](AppState& s) {
         s.allVouchers = withoutIds(s.allVouchers, ids);
@@ -191,6 +200,7 @@ QCoro::Task<void> AppController::revokeVouchers(QList<Voucher> vouchers)
     const std::shared_ptr<UnifiClient> client = m_client;
     const qint64 epoch = m_epoch;
     const QString siteId = m_state.selectedSite->id;
+    const RecordingRoute route = recordingRoute();
     QSet<QString> ids;
     for (const Voucher& voucher : std::as_const(vouchers))
         ids.insert(voucher.id);
@@ -215,12 +225,11 @@ QCoro::Task<void> AppController::revokeVouchers(QList<Voucher> vouchers)
         revoked.append(voucher);
     }
 
+    // Recorded before the staleness check and before the failure is handled (a 401 disconnects):
+    // the deletions that did happen must not go unrecorded because the screen moved on.
+    recordHistory(VoucherHistoryAction::revoked, revoked, route);
     if (staleOperation(epoch, client))
         co_return;
-    // Recorded before the failure is handled: a 401 disconnects, and the deletions that did
-    // happen must not go unrecorded because of it.
-    if (!revoked.isEmpty())
-        recordHistory(VoucherHistoryAction::revoked, revoked);
     if (failure) {
         operationFailure(failure);
         co_await loadVouchers();

@@ -171,21 +171,26 @@ QCoro::Task<void> ProxyJournalController::tick()
         }
         // The cursor moves only with what is published: a pass that fails after some pages reads
         // them again next time instead of leaving a gap in the journal.
+        // A pass reads a bounded number of pages and goes on from its cursor at the next tick, so a
+        // long journal (or a proxy that always answers full pages) never makes one pass endless.
         QList<Json> journal = m_state.journal;
         qint64 sequence = m_nextSequence;
         bool more = true;
-        while (more) {
+        for (int pages = 0; more && pages < maxPagesPerPass; ++pages) {
             const ProxyJournalPage page = co_await app->loadProxyJournal(sequence);
             if (!live(generation)) {
                 m_busy = false;
                 co_return;
             }
             journal += page.items;
+            // Only the newest are kept: memory stays bounded however long the journal is.
+            if (journal.size() > maxKeptEvents)
+                journal.remove(0, journal.size() - maxKeptEvents);
             sequence = page.cursor;
             more = page.items.size() == ProxyJournalPage::maxItems;
         }
         m_nextSequence = sequence;
-        publishPhase(CloudSyncPhase::synced, journal, true);
+        publishPhase(more ? CloudSyncPhase::syncing : CloudSyncPhase::synced, journal, true);
     } catch (...) {
         failure = std::current_exception();
     }

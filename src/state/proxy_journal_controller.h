@@ -18,7 +18,8 @@ class AppController;
 // Keeps this device in step with the voucher proxy's shared journal while proxy sync is on for
 // the selected profile: every 3 s in the foreground, at once on resume and when the selection
 // changes, one pass flushes the journal outbox and reads the pages that are new since the last
-// pass. The entries read so far and the pass's outcome are published as a CloudSyncState.
+// pass, at most maxPagesPerPass of them (the phase stays "syncing" while more remain). The newest
+// maxKeptEvents entries read so far and the pass's outcome are published as a CloudSyncState.
 //
 // Passes never overlap, and a pass whose connection, selection or foreground changed meanwhile
 // publishes nothing. After an access (401, 403) or capacity (507) refusal the passes stop until
@@ -27,6 +28,10 @@ class ProxyJournalController : public QObject, public std::enable_shared_from_th
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds period { 3000 };
+    // The pages one pass reads at most; the next pass goes on from where it stopped.
+    static constexpr int maxPagesPerPass = 50;
+    // The events kept in the published journal, the newest ones.
+    static constexpr qsizetype maxKeptEvents = 10000;
 
     // Nothing runs until build().
     static std::shared_ptr<ProxyJournalController> create(std::shared_ptr<AppController> app,

@@ -1,5 +1,6 @@
 #include "storage/cross_process_lock.h"
 
+#include "platform/windows_error.h"
 #include "storage/store_errors.h"
 
 #include <QCoroTimer>
@@ -7,30 +8,39 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
-QCoro::Task<std::unique_ptr<QLockFile>> lockAcrossProcesses(QString lockPath, std::chrono::milliseconds patience)
+QCoro::Task<std::unique_ptr<platform::FileLock>> lockAcrossProcesses(
+    QString lockPath, std::chrono::milliseconds patience)
 {
     if (!QDir().mkpath(QFileInfo(lockPath).absolutePath()))
         throw FileSystemError(QStringLiteral("Cannot create the lock folder"), lockPath);
-    auto lock = std::make_unique<QLockFile>(lockPath);
-    // Holders keep the lock for a few store calls only; an older lock is a crashed holder's.
-    lock->setStaleLockTime(30000);
     const QDeadlineTimer deadline(patience);
-    while (!lock->tryLock(0)) {
-        if (lock->error() == QLockFile::PermissionError || lock->error() == QLockFile::UnknownError)
+    const std::u16string path = lockPath.toStdU16String();
+    // Short at first, as most holders keep the lock for a moment only.
+    std::chrono::milliseconds pause = 1ms;
+    for (;;) {
+        std::unique_ptr<platform::FileLock> lock;
+        try {
+            lock = platform::tryLockFileExclusively(path);
+        } catch (const platform::WindowsError&) {
             throw FileSystemError(QStringLiteral("Cannot create the lock file"), lockPath);
+        }
+        if (lock)
+            co_return lock;
         if (deadline.hasExpired())
             throw FileSystemError(QStringLiteral("The lock is held by another process"), lockPath);
-        co_await QCoro::sleepFor(20ms);
+        co_await QCoro::sleepFor(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
-    co_return lock;
 }
 
 QCoro::Task<QString> readOrCreateLocked(
     std::shared_ptr<KeyValueStore> store, QString key, QString lockPath, std::function<QString()> make)
 {
-    const std::unique_ptr<QLockFile> lock = co_await lockAcrossProcesses(lockPath);
+    const std::unique_ptr<platform::FileLock> lock = co_await lockAcrossProcesses(lockPath);
     if (const std::optional<QString> stored = co_await store->read(key))
         co_return *stored;
     const QString created = make();

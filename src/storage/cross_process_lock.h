@@ -1,20 +1,22 @@
 #pragma once
 
+#include "platform/file_lock.h"
 #include "storage/key_value_store.h"
 
 #include <QCoroTask>
-#include <QLockFile>
 #include <QString>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 
-// An exclusive lock file shared by every process that names the same path, held until the
-// returned object is destroyed. A lock left by a crashed process is taken over. Waiting
-// polls on the event loop, so the window never freezes. Fails with FileSystemError when the
-// lock is not free within the patience or its folder cannot be made.
-QCoro::Task<std::unique_ptr<QLockFile>> lockAcrossProcesses(
+// An exclusive lock of a file shared by every process that names the same path, held until the
+// returned object is destroyed. The operating system releases it when its holder ends, so a
+// crashed holder never blocks anyone, and a holder that lives (however slow, or suspended) never
+// loses it to another process. Waiting polls on the event loop, so the window never freezes and
+// no worker thread is taken. Fails with FileSystemError when the lock is not free within the
+// patience or the lock file cannot be made.
+QCoro::Task<std::unique_ptr<platform::FileLock>> lockAcrossProcesses(
     QString lockPath, std::chrono::milliseconds patience = std::chrono::seconds(10));
 
 // The value under key; when there is none, the value of make() is written there and given.

@@ -1,48 +1,20 @@
 #include "storage/shared_file_store.h"
 
 #include "platform/atomic_file.h"
-#include "platform/file_lock.h"
+#include "platform/stale_temporaries.h"
+#include "storage/cross_process_lock.h"
 #include "storage/secret_json.h"
 #include "storage/store_errors.h"
 
 #include <QCoreApplication>
-#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
 #include <QStringDecoder>
-#include <QThreadPool>
 
 namespace {
 
 using Entries = SharedStore::Entries;
-
-// Waits for the lock on a worker so that the UI thread goes on while another process holds it.
-// The lock comes back through a slot of its own rather than as the future's result: the future's
-// result store lives until the event loop has disposed of every watcher, and would hold the lock
-// that long. The promise carries a failure with its own type (QtConcurrent::run would wrap it).
-struct LockWait {
-    std::shared_ptr<std::unique_ptr<platform::FileLock>> slot;
-    QFuture<void> done;
-};
-
-LockWait lockOnWorker(QString path)
-{
-    auto slot = std::make_shared<std::unique_ptr<platform::FileLock>>();
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    LockWait wait { slot, promise->future() };
-    QThreadPool::globalInstance()->start([promise, slot, path = path.toStdU16String()] {
-        try {
-            *slot = platform::lockFileExclusively(path);
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return wait;
-}
 
 qsizetype indexOf(const Entries& entries, const QString& key)
 {
@@ -124,6 +96,8 @@ public:
             object[json::toStd(key)] = json::toStd(value);
         const std::string text = object.dump();
         const platform::Bytes protectedBytes = m_store->m_protector->protect(platform::Bytes(text.begin(), text.end()));
+        // Each process has its own temporary name, so the ones of killed writers would pile up.
+        removeStaleTemporaries(m_store->file());
         platform::writeFileAtomically(
             m_store->file().toStdU16String(), m_store->temporaryFile().toStdU16String(), protectedBytes);
     }
@@ -134,11 +108,12 @@ private:
     std::shared_ptr<platform::FileLock> m_held;
 };
 
-SharedFileStore::SharedFileStore(
-    QString folder, QChar separator, std::shared_ptr<const platform::DataProtector> protector)
+SharedFileStore::SharedFileStore(QString folder, QChar separator,
+    std::shared_ptr<const platform::DataProtector> protector, std::chrono::milliseconds lockPatience)
     : m_folder(std::move(folder))
     , m_separator(separator)
     , m_protector(std::move(protector))
+    , m_lockPatience(lockPatience)
 {
 }
 
@@ -180,9 +155,9 @@ QCoro::Task<std::shared_ptr<SharedStore::Session>> SharedFileStore::lock()
     OperationChain::Turn turn = co_await m_chain.next();
     if (!QDir().mkpath(self->m_folder))
         throw FileSystemError(QStringLiteral("Could not create ") + self->m_folder, self->m_folder);
-    LockWait wait = lockOnWorker(self->lockFile());
-    co_await wait.done;
-    std::shared_ptr<platform::FileLock> held = std::move(*wait.slot);
+    // Polled, never a blocking wait: a process of another user that hangs while it holds the
+    // lock costs this one its operation after the patience, not a thread or the window.
+    std::shared_ptr<platform::FileLock> held = co_await lockAcrossProcesses(self->lockFile(), self->m_lockPatience);
     co_return std::make_shared<FileSession>(self, std::move(turn), std::move(held));
 }
 

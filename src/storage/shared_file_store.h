@@ -2,8 +2,10 @@
 
 #include "async/operation_chain.h"
 #include "platform/data_protector.h"
+#include "platform/file_lock.h"
 #include "storage/shared_store.h"
 
+#include <chrono>
 #include <memory>
 
 // The shared settings file: a machine-scope protected, compact JSON object of text values in the
@@ -15,7 +17,10 @@
 // user's own store instead, so a late write cannot switch every user to an almost empty file.
 class SharedFileStore final : public SharedStore, public std::enable_shared_from_this<SharedFileStore> {
 public:
-    SharedFileStore(QString folder, QChar separator, std::shared_ptr<const platform::DataProtector> protector);
+    // lockPatience: how long an operation waits for another process to let the lock go before it
+    // fails with FileSystemError.
+    SharedFileStore(QString folder, QChar separator, std::shared_ptr<const platform::DataProtector> protector,
+        std::chrono::milliseconds lockPatience = std::chrono::seconds(30));
 
     QString folder() const override { return m_folder; }
     QString file() const override;
@@ -44,6 +49,7 @@ private:
     QString m_folder;
     QChar m_separator;
     std::shared_ptr<const platform::DataProtector> m_protector;
+    std::chrono::milliseconds m_lockPatience;
     std::shared_ptr<KeyValueStore> m_userStore;
     OperationChain m_chain;
 };

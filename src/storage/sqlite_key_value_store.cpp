@@ -1,13 +1,12 @@
 #include "storage/sqlite_key_value_store.h"
 
+#include "async/run_on_worker.h"
 #include "platform/environment.h"
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
-#include <QThreadPool>
 
 #include <sqlite3.h>
 
@@ -130,22 +129,9 @@ std::optional<QString> perform(const SqliteOperation& operation)
     }
 }
 
-// One job on the thread pool; the promise carries the result or the failure
-// with its own type (QtConcurrent::run would wrap a std::exception).
 QFuture<std::optional<QString>> onWorker(SqliteOperation operation)
 {
-    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-    promise->start();
-    QFuture<std::optional<QString>> future = promise->future();
-    QThreadPool::globalInstance()->start([promise, operation = std::move(operation)] {
-        try {
-            promise->addResult(perform(operation));
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
+    return runOnWorker([operation = std::move(operation)] { return perform(operation); });
 }
 
 } // namespace

@@ -1,46 +1,34 @@
 #include "storage/users_modify_grant.h"
 
+#include "platform/child_process.h"
 #include "storage/store_errors.h"
-
-#include <QCoroFuture>
-#include <QProcess>
-#include <QPromise>
-
-#include <memory>
 
 namespace {
 
-QCoro::Task<ProgramRun> runProgram(QString program, QStringList arguments)
+QCoro::Task<ProgramRun> runProgram(QString program, QStringList arguments, std::chrono::milliseconds deadline)
 {
-    // Ends when the program has ended, or when it could not be started (no finished signal then).
-    // Declared before the process, which may still signal while it is destroyed.
-    QPromise<void> ended;
-    ended.start();
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(program);
-    process->setArguments(arguments);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    QObject::connect(process.get(), &QProcess::finished, process.get(), [&ended] { ended.finish(); });
-    QObject::connect(process.get(), &QProcess::errorOccurred, process.get(), [&ended](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            ended.finish();
-    });
-    process->start();
-    co_await ended.future();
-    if (process->error() == QProcess::FailedToStart)
-        co_return ProgramRun { -1, process->errorString() };
-    const QString standardError = QString::fromLocal8Bit(process->readAllStandardError());
-    if (process->exitStatus() != QProcess::NormalExit)
-        co_return ProgramRun { -1, standardError.isEmpty() ? process->errorString() : standardError };
-    co_return ProgramRun { process->exitCode(), standardError };
+    const QByteArray noInput;
+    const ChildRun run = co_await runChildProcess(std::move(program), std::move(arguments), noInput, deadline);
+    const QString standardError = QString::fromLocal8Bit(run.standardError);
+    switch (run.end) {
+    case ChildRun::End::exited:
+        co_return ProgramRun { run.exitCode, standardError };
+    case ChildRun::End::timedOut:
+        co_return ProgramRun { -1, QStringLiteral("The program did not end in time") };
+    case ChildRun::End::failedToStart:
+    case ChildRun::End::crashed:
+        break;
+    }
+    co_return ProgramRun { -1, standardError.isEmpty() ? run.errorString : standardError };
 }
 
 } // namespace
 
-ProgramRunner systemProgramRunner()
+ProgramRunner systemProgramRunner(std::chrono::milliseconds deadline)
 {
-    return [](QString program, QStringList arguments) { return runProgram(std::move(program), std::move(arguments)); };
+    return [deadline](QString program, QStringList arguments) {
+        return runProgram(std::move(program), std::move(arguments), deadline);
+    };
 }
 
 QString icaclsPath(const platform::Environment& environment)

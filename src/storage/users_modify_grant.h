@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 // How a system program ended: its exit code and what it wrote to standard error.
@@ -18,8 +19,9 @@ struct ProgramRun {
 // waits for it to end.
 using ProgramRunner = std::function<QCoro::Task<ProgramRun>(QString program, QStringList arguments)>;
 
-// Runs programs with QProcess; a program that cannot be started ends with exit code -1.
-ProgramRunner systemProgramRunner();
+// Runs programs with QProcess; a program that cannot be started, crashes or is still running at the
+// deadline (it is killed then) ends with exit code -1.
+ProgramRunner systemProgramRunner(std::chrono::milliseconds deadline = std::chrono::minutes(1));
 
 // %SystemRoot%\System32\icacls.exe, with C:\Windows when SystemRoot is missing or empty.
 QString icaclsPath(const platform::Environment& environment);

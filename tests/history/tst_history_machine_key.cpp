@@ -61,6 +61,15 @@ private slots:
         // The protection, which can fail, happens before the key file exists.
         QVERIFY(script.indexOf("::Protect(") < script.indexOf("CreateNew"));
         QVERIFY(script.contains("-lt 50"));
+        // The key file appears whole or not at all: written beside it, then moved into place by a
+        // move that fails when another helper won.
+        QVERIFY(script.contains("$temporary = $path + '.'"));
+        QVERIFY(script.indexOf("$stream.Flush($true)") < script.indexOf("[System.IO.File]::Move($temporary, $path)"));
+        QVERIFY(!script.contains("Open($path, [System.IO.FileMode]::CreateNew"));
+        // A short leftover is removed only when older than the helpers' time limit, under the lock.
+        QVERIFY(script.contains("$staleSeconds = 10\n"));
+        QVERIFY(script.contains("$protected.Length -ge $freshProtected.Length"));
+        QVERIFY(script.indexOf("$path + '.lock'") < script.indexOf("[System.IO.File]::Delete($path)"));
         QVERIFY(script.contains("Start-Sleep -Milliseconds 100"));
     }
 

@@ -7,6 +7,8 @@
 #include "support/fake_key_value_store.h"
 #include "support/run_task.h"
 
+#include "platform/file_lock.h"
+
 #include <QCoroTimer>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+
+#include <algorithm>
+#include <atomic>
 
 using testsupport::runTask;
 
@@ -57,8 +62,19 @@ public:
     QByteArray read(const QString& path) override
     {
         check("read", path);
+        ++wholeReads;
         return HistoryFiles::read(path);
     }
+    std::optional<QByteArray> head(const QString& path, qint64 limit) override
+    {
+        check("head", path);
+        largestHead = std::max(largestHead.load(), limit);
+        return HistoryFiles::head(path, limit);
+    }
+
+    // Touched from the worker threads the history does its file work on.
+    std::atomic<int> wholeReads = 0;
+    std::atomic<qint64> largestHead = 0;
 
 private:
     void check(const char* operation, const QString& path)
@@ -102,6 +118,12 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+QStringList withoutLocks(QStringList names)
+{
+    names.removeIf([](const QString& name) { return name.endsWith(".lock"); });
+    return names;
 }
 
 const QByteArray header = R"({"format":"kivora-history","version":1})";
@@ -291,7 +313,8 @@ private slots:
         QCOMPARE(lines[0], header);
         QCOMPARE(runTask(f.protection->cipher()->open(QString::fromUtf8(lines[2]), file)), QString());
         QCOMPARE(f.store->values.value(f.migratedKey(file)), QString("true"));
-        QCOMPARE(QDir(f.folders[1]).entryList(QDir::Files), QStringList { "alice.jsonl" });
+        QCOMPARE(
+            QDir(f.folders[1]).entryList({ "*.jsonl", "*.migrating" }, QDir::Files), QStringList { "alice.jsonl" });
 
         const QByteArray converted = readFile(file);
         runTask(history->append({ entry("new", 3) }));
@@ -308,7 +331,8 @@ private slots:
         f.files->failing << "replace " + file;
         QVERIFY_THROWS_EXCEPTION(FileSystemError, runTask(f.history()->load()));
         QCOMPARE(readFile(file), plain);
-        QCOMPARE(QDir(f.folders[1]).entryList(QDir::Files), QStringList { "alice.jsonl" });
+        QCOMPARE(
+            QDir(f.folders[1]).entryList({ "*.jsonl", "*.migrating" }, QDir::Files), QStringList { "alice.jsonl" });
         QVERIFY(!f.store->values.contains(f.migratedKey(file)));
     }
 
@@ -339,6 +363,80 @@ private slots:
             QCOMPARE(error.message(), QString("Encrypted history header missing"));
         }
         QVERIFY_THROWS_EXCEPTION(FormatError, runTask(history->append({ entry("b", 2) })));
+    }
+
+    // Two processes (two protections over one store and one folder) make their first appends
+    // while the key is still being loaded: both find the file absent, and neither may erase what
+    // the other wrote. One process appending twice at once keeps its order too.
+    void concurrentFirstAppendsKeepEveryBatch()
+    {
+        Fixture f;
+        auto other = SecureHistoryProtection::create(f.store, std::nullopt, f.root.filePath("user/history-key.lock"));
+        JsonlVoucherHistory::FolderSource source
+            = [&f]() -> QCoro::Task<QStringList> { return Fixture::foldersNow(&f); };
+        auto otherHistory = JsonlVoucherHistory::create(other->cipher(), source, "alice.jsonl");
+        auto history = f.history();
+        f.store->gate.close();
+        auto first = history->append({ entry("a1", 1), entry("a2", 2) });
+        auto second = history->append({ entry("a3", 3) });
+        auto third = otherHistory->append({ entry("b1", 4) });
+        QTest::qWait(100);
+        f.store->gate.open();
+        runTask(std::move(first));
+        runTask(std::move(second));
+        runTask(std::move(third));
+
+        const QList<QByteArray> lines = readFile(f.shared("alice.jsonl")).split('\n');
+        QCOMPARE(lines.count(header), 1);
+        QCOMPARE(lines[0], header);
+        QCOMPARE(lines.size(), 6);
+        QStringList codes = codesOf(runTask(history->load()));
+        QCOMPARE(codes, (QStringList { "a1", "a2", "a3", "b1" }));
+    }
+
+    // Another user's old plain file is converted only under its lock, which its owner holds
+    // while appending: nothing the owner adds meanwhile is renamed away.
+    void anotherUsersFileIsConvertedOnlyUnderItsLock()
+    {
+        Fixture f;
+        const QString foreign = f.shared("bob.jsonl");
+        const QByteArray first = QByteArray::fromStdString(entry("bob1", 1, "bob").toJson().dump());
+        const QByteArray second = QByteArray::fromStdString(entry("bob2", 2, "bob").toJson().dump());
+        writeFile(foreign, first + "\n");
+        auto owner = platform::lockFileExclusively(HistoryCipher::lockFileOf(foreign).toStdU16String());
+        auto loading = f.history()->load();
+        QTest::qWait(150);
+        QCOMPARE(readFile(foreign), first + "\n");
+        QFile file(foreign);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(second + "\n");
+        file.close();
+        owner.reset();
+        QCOMPARE(codesOf(runTask(std::move(loading))), (QStringList { "bob1", "bob2" }));
+        QVERIFY(readFile(foreign).startsWith(header + '\n'));
+    }
+
+    // Every append looks at the header line only, never at the whole file, however long the
+    // history has grown.
+    void anAppendReadsOnlyTheHeaderLine()
+    {
+        Fixture f;
+        auto history = f.history();
+        runTask(history->append({ entry("first", 1) }));
+        QFile file(f.shared("alice.jsonl"));
+        QVERIFY(file.open(QIODevice::Append));
+        const QByteArray filler = QByteArray(R"({"stands":"for a sealed record"})") + '\n';
+        QByteArray many;
+        for (int i = 0; i < 100000; ++i)
+            many += filler;
+        file.write(many);
+        file.close();
+        f.files->wholeReads = 0;
+        f.files->largestHead = 0;
+        runTask(history->append({ entry("next", 2) }));
+        QCOMPARE(f.files->wholeReads.load(), 0);
+        QCOMPARE(f.files->largestHead.load(), qint64(header.size() + 1));
+        QVERIFY(readFile(f.shared("alice.jsonl")).endsWith('\n'));
     }
 
     void emptyFileIsGivenTheHeader()
@@ -503,7 +601,8 @@ private slots:
 
         f.files->failing.clear();
         QVERIFY(runTask(history->clear()));
-        QCOMPARE(QDir(f.folders[0]).entryList(QDir::Files), QStringList { "recording-enabled" });
+        // The lock files stay: another process may hold one.
+        QCOMPARE(withoutLocks(QDir(f.folders[0]).entryList(QDir::Files)), QStringList { "recording-enabled" });
         QCOMPARE(QDir(f.folders[1]).entryList(QDir::Files, QDir::Name), (QStringList { "notes.txt", "upper.JSONL" }));
         QVERIFY(f.store->values.contains(SecureHistoryProtection::localKeyName));
     }

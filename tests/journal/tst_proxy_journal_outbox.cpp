@@ -7,7 +7,6 @@
 #include "support/fake_key_value_store.h"
 #include "support/run_task.h"
 
-#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -210,8 +209,8 @@ private slots:
     void aKeyCreatedByAnotherInstanceWhileWaitingForTheLockIsUsed()
     {
         // Another instance holds the lock while it creates the key.
-        auto other = std::make_unique<QLockFile>(lockPath());
-        QVERIFY(other->tryLock(0));
+        auto other = platform::tryLockFileExclusively(lockPath().toStdU16String());
+        QVERIFY(other);
         auto proxy = std::make_shared<FakeProxy>();
         auto recording = m_outbox->record(scope, events(1), always(), sendTo(proxy));
         QTest::qWait(100);
@@ -346,8 +345,8 @@ private slots:
         QTest::newRow("before the second seal") << 4 << QStringList { read } << true << 0;
         QTest::newRow("before the queue is written") << 5 << QStringList { read } << true << 0;
         QTest::newRow("before a batch is opened") << 6 << QStringList { read, "write" } << true << 0;
-        QTest::newRow("before a batch is sent") << 7 << QStringList { read, "write" } << true << 0;
-        QTest::newRow("never") << 0 << QStringList { read, "write", "write" } << true << 1;
+        QTest::newRow("before a batch is sent") << 7 << QStringList { read, "write", read } << true << 0;
+        QTest::newRow("never") << 0 << QStringList { read, "write", read, "write" } << true << 1;
     }
     void aStaleCallStopsQuietlyAtItsNextStep()
     {
@@ -368,6 +367,43 @@ private slots:
         QCOMPARE(proxy->batches.size(), batches);
         if (dataCalls.contains("write"))
             QCOMPARE(storedIds(*m_data).size(), batches == 0 ? 2 : 0);
+    }
+
+    // Two instances of the application for one user and proxy: two outboxes over the same stores
+    // and lock. Their reads, changes and writes of the queue interleave only under the lock, so
+    // no event is lost and no batch goes out twice.
+    void twoInstancesLoseNothingAndSendNothingTwice()
+    {
+        auto other = newOutbox();
+        auto proxy = std::make_shared<FakeProxy>();
+        runTask(m_outbox->record(scope, {}, always(), sendTo(proxy)));
+        m_data->gate.close();
+        auto mine = m_outbox->record(scope, events(3, 0), always(), sendTo(proxy));
+        auto theirs = other->record(scope, events(2, 10), always(), sendTo(proxy));
+        auto stored = other->store(scope, events(1, 20));
+        QTest::qWait(100);
+        m_data->gate.open();
+        runTask(std::move(mine));
+        runTask(std::move(theirs));
+        runTask(std::move(stored));
+        runTask(m_outbox->record(scope, {}, always(), sendTo(proxy)));
+
+        QStringList codes = codesOf(proxy->batches);
+        codes.sort();
+        QCOMPARE(codes, (QStringList { "0", "1", "10", "11", "2", "20" }));
+        QCOMPARE(storedIds(*m_data), QStringList());
+    }
+
+    // Storing queues without a current-check and sends nothing; the next flush sends it.
+    void storedEntriesWaitForTheNextFlush()
+    {
+        auto proxy = std::make_shared<FakeProxy>();
+        runTask(m_outbox->store(scope, events(2)));
+        QCOMPARE(storedIds(*m_data).size(), 2);
+        QVERIFY(proxy->batches.isEmpty());
+        runTask(m_outbox->record(scope, {}, always(), sendTo(proxy)));
+        QCOMPARE(codesOf(proxy->batches), codeRange(2));
+        QCOMPARE(storedIds(*m_data), QStringList());
     }
 
     void callsRunInOrderAndAFailureDoesNotBlockTheNext()

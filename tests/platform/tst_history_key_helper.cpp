@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -87,6 +88,53 @@ private slots:
             QFAIL("a 16-byte key was accepted");
         } catch (const std::runtime_error& error) {
             QCOMPARE(QString::fromUtf8(error.what()), QString("Invalid history key"));
+        }
+    }
+
+    // What a helper killed between creating the key file and writing it (or a power loss) leaves:
+    // nothing or part of a protection. Once older than the helpers' time limit no writer is left,
+    // and the next run makes a new key in its place; a younger one may still be being written,
+    // and is waited for, never replaced.
+    void aDamagedLeftoverIsReplacedOnlyOnceItIsOld_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("empty and old") << 0 << 60 << true;
+        QTest::newRow("half written and old") << 20 << 60 << true;
+        QTest::newRow("empty and young") << 0 << 1 << false;
+        QTest::newRow("half written and young") << 20 << 1 << false;
+    }
+    void aDamagedLeftoverIsReplacedOnlyOnceItIsOld()
+    {
+        QFETCH(int, length);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, replaced);
+        const QString folder = m_root.filePath(QStringLiteral("leftover-%1-%2").arg(length).arg(ageSeconds));
+        const QString path = folder + "/history.key.dpapi";
+        QVERIFY(QDir().mkpath(folder));
+        const auto protector = platform::historyKeyProtector();
+        const platform::Bytes whole = protector.protect(platform::Bytes(32, 9));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(whole.data()), length);
+        QVERIFY(file.flush());
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        file.close();
+
+        int pauses = 0;
+        const std::function<void()> pause = [&pauses] { ++pauses; };
+        if (replaced) {
+            const platform::Bytes key = platform::obtainHistoryKey(path.toStdString(), protector, pause);
+            QCOMPARE(key.size(), size_t(32));
+            QCOMPARE(protector.unprotect(bytesOf(readFile(path))), key);
+            QCOMPARE(pauses, 1);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(
+                platform::HistoryKeyIoError, platform::obtainHistoryKey(path.toStdString(), protector, pause));
+            QCOMPARE(pauses, platform::kHistoryKeyAttempts - 1);
+            QCOMPARE(readFile(path).size(), qsizetype(length));
         }
     }
 

@@ -123,9 +123,11 @@ private slots:
         });
         QTest::qWait(150);
         QVERIFY(!acquired);
+        QVERIFY(tryLockFileExclusively(path) == nullptr);
         held.reset();
         waiter.waitForFinished();
         QVERIFY(acquired);
+        QVERIFY(tryLockFileExclusively(path) != nullptr);
         QCOMPARE(QFile(home.filePath("settings.lock")).size(), 0);
     }
 

@@ -1,5 +1,6 @@
 // What the voucher operations record: every listed voucher as observed, the vouchers a create
-// made, the vouchers a revoke deleted, and nothing for operations that failed or went stale.
+// made, the vouchers a revoke deleted, also when the operation went stale meanwhile, and nothing
+// for operations that failed.
 
 #include "state/app_controller.h"
 
@@ -135,37 +136,92 @@ private slots:
         QCOMPARE(f.history->appended[0][0].minutes, std::optional<qint64>(60));
     }
 
-    void aCreateThatFailedOrWentStaleRecordsNothing_data()
+    void aCreateThatFailedRecordsNothing_data()
     {
         QTest::addColumn<QString>("situation");
         QTest::newRow("refused") << "refused";
         QTest::newRow("nothing created") << "empty";
-        QTest::newRow("another site meanwhile") << "site";
     }
-    void aCreateThatFailedOrWentStaleRecordsNothing()
+    void aCreateThatFailedRecordsNothing()
     {
         QFETCH(QString, situation);
         AppControllerFixture f;
         if (situation == "refused")
             f.controller.on("c1", "POST", vouchersPath("a"), Reply::json(500, "{}"));
-        else if (situation == "empty")
-            f.controller.on("c1", vouchersPath("a"), Reply::json(200, R"({"data":[]})"));
         else
-            f.controller.on("c1", "POST", vouchersPath("a"), Reply::json(200, vouchersJson({ "n1" })));
+            f.controller.on("c1", vouchersPath("a"), Reply::json(200, R"({"data":[]})"));
         connectRecorded(f);
-        if (situation == "site")
-            f.controller.hold("c1", vouchersPath("a"));
-        auto create = f.app->createVoucher(guestVouchers(1));
-        if (situation == "site") {
-            QVERIFY(spinUntil([&] { return f.controller.waiting() == 1; }));
-            f.app->selectSite(Site { "b", "B" });
-            f.controller.releaseAll();
-        }
-        runTask(std::move(create));
+        runTask(f.app->createVoucher(guestVouchers(1)));
         QTest::qWait(10);
         QVERIFY(f.history->appended.isEmpty());
         for (const auto& record : std::as_const(f.vault->records))
             QVERIFY(!actionsOf(record.entries).contains("created"));
+    }
+
+    // The controller made the vouchers: they reach the history and the journal as routed when the
+    // create started, though the screen moved on and does not show them. (A disconnect or another
+    // connection aborts the request, so the create's outcome is unknown then and nothing is recorded.)
+    void aCreateThatWentStaleIsStillRecorded()
+    {
+        AppControllerFixture f;
+        f.controller.on("c1", "POST", vouchersPath("a"), Reply::json(200, vouchersJson({ "n1" })));
+        connectRecorded(f);
+        const auto binding = f.state().selectedProfile()->cloud;
+        f.controller.hold("c1", vouchersPath("a"));
+        auto create = f.app->createVoucher(guestVouchers(1));
+        QVERIFY(spinUntil([&] { return f.controller.waiting() == 1; }));
+        f.app->selectSite(Site { "b", "B" });
+        f.controller.releaseAll();
+        QCOMPARE(runTask(std::move(create)), std::nullopt);
+
+        QVERIFY(spinUntil([&] { return f.history->appended.size() == 1; }));
+        QCOMPARE(idsOf(f.history->appended[0]), QStringList { "n1" });
+        QCOMPARE(f.history->appended[0][0].site, std::optional<QString>("A"));
+        QCOMPARE(f.history->appended[0][0].profile, std::optional<QString>("Hotel Aurora"));
+        QStringList created;
+        for (const auto& record : std::as_const(f.vault->records)) {
+            if (actionsOf(record.entries).contains("created")) {
+                QCOMPARE(record.binding.get(), binding.get());
+                created += idsOf(record.entries);
+            }
+        }
+        QCOMPARE(created, QStringList { "n1" });
+        QVERIFY(f.state().created.isEmpty());
+    }
+
+    // A profile switch between two deletions ends the bulk revoke, but what it deleted before is
+    // recorded under the profile and site it was done for.
+    void aBulkRevokeInterruptedByAProfileSwitchRecordsWhatItDeleted()
+    {
+        AppControllerFixture f;
+        for (const QString id : { "v1", "v2", "v3" })
+            f.controller.on("c1", vouchersPath("a") + "/" + id, Reply::json(200, "{}"));
+        connectRecorded(f);
+        f.controller.hold("c1", vouchersPath("a") + "/v2");
+        bool done = false;
+        [](std::shared_ptr<AppController> app, bool* done) -> QCoro::Task<void> {
+            const QList<Voucher> chosen { listedVoucher("v1"), listedVoucher("v2"), listedVoucher("v3") };
+            co_await app->revokeVouchers(chosen);
+            *done = true;
+        }(f.app, &done);
+        QVERIFY(spinUntil([&] { return f.controller.waiting() == 1; }));
+        connectStored(f, cloudBinding("c-2", true), "c2", "p-other");
+        QCOMPARE(f.state().selectedProfileId, std::optional<QString>("p-other"));
+        f.controller.releaseAll();
+        QVERIFY(spinUntil([&] { return done; }));
+
+        QVERIFY(spinUntil([&] { return f.history->appended.size() == 1; }));
+        QVERIFY(idsOf(f.history->appended[0]).startsWith("v1"));
+        QVERIFY(!idsOf(f.history->appended[0]).contains("v3"));
+        QCOMPARE(f.history->appended[0][0].site, std::optional<QString>("A"));
+        QStringList revoked;
+        for (const auto& record : std::as_const(f.vault->records)) {
+            if (actionsOf(record.entries).contains("revoked")) {
+                QCOMPARE(record.binding->id, QStringLiteral("c-1"));
+                revoked += idsOf(record.entries);
+            }
+        }
+        QCOMPARE(revoked, idsOf(f.history->appended[0]));
     }
 
     void revokingRecordsTheVouchersDeleted()

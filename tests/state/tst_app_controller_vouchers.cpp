@@ -357,6 +357,7 @@ private slots:
         QFETCH(QString, meanwhile);
         QFETCH(bool, onlyClearsCreating);
         AppControllerFixture f;
+        f.history->enabled = true;
         f.controller.on("c1", "POST", vouchersPath("a"), Reply::json(200, vouchersJson({ "n1" })));
         f.controller.on("c2", "/sites", Reply::json(200, R"({"data":[{"id":"z","name":"Z"}]})"));
         connectTo(f, "config", { "a", "b" });
@@ -392,6 +393,13 @@ private slots:
             QVERIFY(!f.state().creating);
         QTest::qWait(20);
         QCOMPARE(runTask(f.settings->getReviewStats()).vouchersCreated, qint64(0));
+        // Made on the controller: recorded whatever the screen shows. A disconnect or another
+        // connection aborts the request, and then nothing is known to have been made.
+        if (onlyClearsCreating) {
+            QCOMPARE(f.history->appended.size(), 1);
+            QCOMPARE(f.history->appended[0][0].id, QStringLiteral("n1"));
+            QCOMPARE(f.history->appended[0][0].site, std::optional<QString>("a"));
+        }
     }
 
     void revokeOne_data()

@@ -137,6 +137,30 @@ private slots:
         QCOMPARE(idsOf(sync.state().journal), sync.journal->eventIds());
     }
 
+    // A long journal, or a proxy that keeps answering full pages, ends each pass after the page
+    // limit; the next tick goes on from the cursor, and only the newest events are kept.
+    void aPassReadsAtMostItsPageLimit()
+    {
+        Sync sync;
+        sync.journal->addEvents(10050);
+        sync.controller->build();
+        QVERIFY(spinUntil([&] { return sync.state().journal.size() == 5000; }));
+        QCOMPARE(sync.journalReads(), ProxyJournalController::maxPagesPerPass);
+        QCOMPARE(sync.state().phase, Phase::syncing);
+        QVERIFY(sync.state().ready);
+
+        sync.timers.tick();
+        QVERIFY(spinUntil([&] { return sync.journalReads() == 100 && sync.state().journal.size() == 10000; }));
+        QCOMPARE(sync.journal->reads[50], qint64(5000));
+        QCOMPARE(sync.state().phase, Phase::syncing);
+
+        QVERIFY(sync.fire());
+        QCOMPARE(sync.state().phase, Phase::synced);
+        QCOMPARE(sync.journal->reads.last(), qint64(10000));
+        QCOMPARE(sync.state().journal.size(), ProxyJournalController::maxKeptEvents);
+        QCOMPARE(idsOf(sync.state().journal), sync.journal->eventIds().mid(50));
+    }
+
     void aPassFlushesTheOutboxFirst()
     {
         Sync sync;

@@ -1,7 +1,9 @@
 #include "platform/data_protector.h"
+#include "platform/file_lock.h"
 #include "platform/windows_error.h"
 #include "storage/shared_file_store.h"
 #include "storage/store_errors.h"
+#include "support/expect_failure.h"
 #include "support/fake_key_value_store.h"
 #include "support/run_task.h"
 
@@ -10,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -231,6 +234,49 @@ private slots:
         session.reset();
         runTask(std::move(waiting));
         QCOMPARE(f.plain(), QString(R"({"k":"after"})"));
+    }
+
+    // Another user's process that hangs while it holds the lock costs an operation its patience,
+    // never a thread or the window, and the failure is the store's file-system error.
+    void aHeldLockFailsAfterItsPatience()
+    {
+        Fixture f;
+        runTask(f.store->writeAll({ { "k", "0" } }));
+        auto patient = std::make_shared<SharedFileStore>(f.folder, u'/',
+            std::make_shared<const platform::DpapiProtector>(machine()), std::chrono::milliseconds(300));
+        auto held = platform::lockFileExclusively(f.store->lockFile().toStdU16String());
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(10);
+        const FileSystemError failure = testsupport::expectFailure<FileSystemError>(patient->read("k"));
+        QCOMPARE(failure.path(), f.store->lockFile());
+        QVERIFY2(ticks >= 10, "the event loop stood still while the lock was awaited");
+        held.reset();
+        QCOMPARE(runTask(patient->read("k")), std::optional<QString>("0"));
+    }
+
+    // A killed writer's temporary file goes with the next save once it is old; a young one may be
+    // another writer's, still at work, and stays.
+    void staleTemporaryFilesOfTheTargetAreRemoved()
+    {
+        Fixture f;
+        runTask(f.store->writeAll({ { "k", "0" } }));
+        const auto plant = [&](const QString& name, int ageSeconds) {
+            QFile file(f.folder + u'/' + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("left behind");
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(
+                QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        };
+        plant("settings.dat.4242.tmp", 120);
+        plant("settings.dat.4343.tmp", 5);
+        plant("other.dat.4444.tmp", 120);
+        runTask(f.store->write("k", "1"));
+        QDir folder(f.folder);
+        QCOMPARE(folder.entryList({ "*.tmp" }, QDir::Files, QDir::Name),
+            (QStringList { "other.dat.4444.tmp", "settings.dat.4343.tmp" }));
     }
 
     void twoProcessesLoseNoUpdate()

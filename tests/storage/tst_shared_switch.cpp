@@ -4,6 +4,7 @@
 #include "storage/store_errors.h"
 #include "storage/users_modify_grant.h"
 #include "storage/windows_app_store.h"
+#include "support/expect_failure.h"
 #include "support/fake_credential_vault.h"
 #include "support/run_task.h"
 
@@ -323,6 +324,17 @@ private slots:
         const ProgramRun missing = runTask(run(m_home.filePath("no-such-program"), {}));
         QCOMPARE(missing.exitCode, -1);
         QVERIFY(!missing.standardError.isEmpty());
+    }
+
+    // A hung icacls fails the sharing switch at its deadline instead of leaving it pending for ever.
+    void aGrantThatDoesNotEndFailsAtItsDeadline()
+    {
+        const QString folder = m_home.filePath("shared");
+        const FileSystemError failure = testsupport::expectFailure<FileSystemError>(
+            grantUsersModify(folder, "/bin/sleep", [](QString, QStringList) {
+                return systemProgramRunner(std::chrono::milliseconds(200))("/bin/sleep", { "60" });
+            }));
+        QCOMPARE(failure.message(), "Could not share " + folder + ": The program did not end in time");
     }
 
 private:

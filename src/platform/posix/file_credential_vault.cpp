@@ -3,6 +3,7 @@
 #include "models/json_read.h"
 #include "platform/atomic_file.h"
 #include "platform/environment.h"
+#include "platform/stale_temporaries.h"
 #include "platform/windows_error.h"
 
 #include <QDir>
@@ -73,6 +74,7 @@ void FileCredentialVault::save(const std::vector<Entry>& entries, const std::str
             { "blob", blob.toBase64().toStdString() } });
     }
     const std::string text = list.dump();
+    removeStaleTemporaries(m_path);
     try {
         writeFileAtomically(m_path.toStdU16String(),
             QStringLiteral("%1.%2.tmp").arg(m_path).arg(::getpid()).toStdU16String(),

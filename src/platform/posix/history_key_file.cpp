@@ -1,5 +1,8 @@
 #include "platform/posix/history_key_file.h"
 
+#include "platform/file_lock.h"
+#include "platform/windows_error.h"
+
 #include <sodium.h>
 
 #include <cerrno>
@@ -105,6 +108,44 @@ Bytes createKeyFile(const std::string& path, const DataProtector& protector)
     return key;
 }
 
+bool isLeftover(const std::string& path, std::size_t wholeSize, std::chrono::milliseconds staleAfter)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0 || static_cast<std::size_t>(info.st_size) >= wholeSize)
+        return false;
+    const auto written
+        = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+    return std::chrono::system_clock::now() - written >= staleAfter;
+}
+
+// Raises the input/output failure that sends the caller round again, to create the key when the
+// leftover is gone, or to wait for the writer of a young file.
+[[noreturn]] void removeLeftover(const std::string& path, std::size_t wholeSize, std::chrono::milliseconds staleAfter)
+{
+    if (!isLeftover(path, wholeSize, staleAfter))
+        throw HistoryKeyIoError("The history key is being written");
+    // Checked again under the lock: another helper may have removed the leftover and linked a
+    // whole key into place meanwhile, and that one must stay.
+    const std::unique_ptr<FileLock> lock = lockFileExclusively(std::filesystem::path(path + ".lock").u16string());
+    if (isLeftover(path, wholeSize, staleAfter) && ::unlink(path.c_str()) != 0 && errno != ENOENT)
+        ioFailure("Cannot remove the damaged history key");
+    throw HistoryKeyIoError("A damaged history key was removed");
+}
+
+Bytes openKeyFile(const std::string& path, const DataProtector& protector, std::chrono::milliseconds staleAfter)
+{
+    const Bytes stored = readKeyFile(path);
+    try {
+        return protector.unprotect(stored);
+    } catch (const WindowsError&) {
+        // A whole protection that does not open is foreign or damaged, and final.
+        const std::size_t wholeSize = protector.protect(Bytes(32)).size();
+        if (stored.size() >= wholeSize)
+            throw;
+        removeLeftover(path, wholeSize, staleAfter);
+    }
+}
+
 } // namespace
 
 DpapiProtector historyKeyProtector()
@@ -112,7 +153,8 @@ DpapiProtector historyKeyProtector()
     return DpapiProtector(kMachineScopeFlags, std::string(kHistoryKeyEntropy));
 }
 
-Bytes obtainHistoryKey(const std::string& path, const DataProtector& protector, const std::function<void()>& pause)
+Bytes obtainHistoryKey(const std::string& path, const DataProtector& protector, const std::function<void()>& pause,
+    std::chrono::milliseconds staleAfter)
 {
     if (sodium_init() < 0)
         throw std::runtime_error("The random source is unavailable");
@@ -126,7 +168,7 @@ Bytes obtainHistoryKey(const std::string& path, const DataProtector& protector, 
     for (int attempt = 0; attempt < kHistoryKeyAttempts; ++attempt) {
         try {
             struct stat info { };
-            const Bytes key = ::stat(path.c_str(), &info) == 0 ? protector.unprotect(readKeyFile(path))
+            const Bytes key = ::stat(path.c_str(), &info) == 0 ? openKeyFile(path, protector, staleAfter)
                                                                : createKeyFile(path, protector);
             if (key.size() != 32)
                 throw std::runtime_error("Invalid history key");

@@ -21,9 +21,7 @@ private:
     HANDLE m_file;
 };
 
-} // namespace
-
-std::unique_ptr<FileLock> lockFileExclusively(const std::u16string& path)
+std::unique_ptr<FileLock> lock(const std::u16string& path, bool wait)
 {
     const std::wstring name = win::wide(path);
     // LockFileEx needs a handle with GENERIC_READ or GENERIC_WRITE (Wine does not check this);
@@ -33,12 +31,27 @@ std::unique_ptr<FileLock> lockFileExclusively(const std::u16string& path)
     if (file == INVALID_HANDLE_VALUE)
         throw WindowsError(hresultFromWin32(static_cast<std::int64_t>(GetLastError())), "CreateFile");
     OVERLAPPED whole {};
-    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+    const DWORD flags = wait ? LOCKFILE_EXCLUSIVE_LOCK : LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+    if (!LockFileEx(file, flags, 0, MAXDWORD, MAXDWORD, &whole)) {
         const DWORD error = GetLastError();
         CloseHandle(file);
+        if (!wait && error == ERROR_LOCK_VIOLATION)
+            return nullptr;
         throw WindowsError(hresultFromWin32(static_cast<std::int64_t>(error)), "LockFileEx");
     }
     return std::make_unique<WindowsFileLock>(file);
+}
+
+} // namespace
+
+std::unique_ptr<FileLock> lockFileExclusively(const std::u16string& path)
+{
+    return lock(path, true);
+}
+
+std::unique_ptr<FileLock> tryLockFileExclusively(const std::u16string& path)
+{
+    return lock(path, false);
 }
 
 } // namespace platform

@@ -162,15 +162,11 @@ void dataProtection()
 
 int tryLock(const std::wstring& path)
 {
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    try {
+        return tryLockFileExclusively(std::u16string(path.begin(), path.end())) ? 0 : 3;
+    } catch (const WindowsError&) {
         return 2;
-    OVERLAPPED whole {};
-    const BOOL got
-        = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole);
-    CloseHandle(file);
-    return got ? 0 : 3;
+    }
 }
 
 DWORD runSecondProcess(const std::u16string& lockPath)
@@ -198,6 +194,8 @@ void crossProcessLock()
     {
         auto held = lockFileExclusively(path);
         CHECK(runSecondProcess(path) == 3);
+        // Another handle of the same process is refused too, without waiting.
+        CHECK(tryLockFileExclusively(path) == nullptr);
     }
     CHECK(runSecondProcess(path) == 0);
 }
