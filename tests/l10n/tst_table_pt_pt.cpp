@@ -10,7 +10,10 @@ class TestTablePtPt : public QObject {
     Q_OBJECT
 
 private:
-    static AppLocalizations ptPt() { return lookupAppLocalizations(AppLocale(QStringLiteral("pt"), QStringLiteral("PT"))); }
+    static AppLocalizations ptPt()
+    {
+        return lookupAppLocalizations(AppLocale(QStringLiteral("pt"), QStringLiteral("PT")));
+    }
 
 private slots:
     void everyKeyIsEuropeanPortuguese()
