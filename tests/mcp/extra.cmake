@@ -5,15 +5,18 @@ set(ASAN_MCP_SOURCES
     "${PROJECT_SOURCE_DIR}/src/mcp/mcp_protocol.cpp" "${PROJECT_SOURCE_DIR}/src/mcp/mcp_request_checks.cpp"
     "${PROJECT_SOURCE_DIR}/src/mcp/mcp_http_reply.cpp" "${PROJECT_SOURCE_DIR}/src/mcp/mcp_http_connection.cpp"
     "${PROJECT_SOURCE_DIR}/src/mcp/mcp_http_connection.h" "${PROJECT_SOURCE_DIR}/src/mcp/mcp_http_server.cpp"
-    "${PROJECT_SOURCE_DIR}/src/mcp/mcp_http_server.h" "${PROJECT_SOURCE_DIR}/src/models/json_read.cpp"
-    "${PROJECT_SOURCE_DIR}/src/async/spawn.cpp")
+    "${PROJECT_SOURCE_DIR}/src/mcp/mcp_http_server.h")
+# The JSON readers and the coroutine helpers, whole folders, so that a new source of theirs is not missed.
+file(GLOB ASAN_MCP_SUPPORT_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/src/models/*.cpp" "${PROJECT_SOURCE_DIR}/src/async/*.cpp")
+list(APPEND ASAN_MCP_SOURCES ${ASAN_MCP_SUPPORT_SOURCES})
 add_executable(tst_mcp_http_server_asan "${CMAKE_CURRENT_SOURCE_DIR}/mcp/tst_mcp_http_server.cpp" ${ASAN_MCP_SOURCES})
 target_include_directories(tst_mcp_http_server_asan PRIVATE "${PROJECT_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}")
 target_compile_options(tst_mcp_http_server_asan PRIVATE -fsanitize=address -fno-omit-frame-pointer)
 target_link_options(tst_mcp_http_server_asan PRIVATE -fsanitize=address)
 target_link_libraries(tst_mcp_http_server_asan PRIVATE
-    Qt6::Core Qt6::Network Qt6::Test QCoro6::Core QCoro6::Network nlohmann_json::nlohmann_json
-    ${HTTP_PARSER_LIBRARY} tessevo_warnings)
+    Qt6::Core Qt6::Network Qt6::Concurrent Qt6::Test QCoro6::Core QCoro6::Network nlohmann_json::nlohmann_json
+    PkgConfig::SODIUM PkgConfig::ARGON2 PkgConfig::ICU ${HTTP_PARSER_LIBRARY} tessevo_warnings)
 add_test(NAME mcp_http_server_asan COMMAND tst_mcp_http_server_asan)
 set_tests_properties(mcp_http_server_asan PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
