@@ -2,7 +2,7 @@
 # resumes suspended coroutines from inside Qt's signal emission, where a lifetime fault would hide.
 # The client and its records are compiled into the test itself so that they are instrumented too.
 file(GLOB ASAN_CLIENT_SOURCES CONFIGURE_DEPENDS
-    "${PROJECT_SOURCE_DIR}/src/api/*.cpp" "${PROJECT_SOURCE_DIR}/src/models/*.cpp"
+    "${PROJECT_SOURCE_DIR}/src/api/*.cpp" "${PROJECT_SOURCE_DIR}/src/async/*.cpp" "${PROJECT_SOURCE_DIR}/src/models/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
 foreach(suite IN ITEMS qt_http_transport unifi_client)
     set(target tst_api_${suite}_asan)

@@ -46,6 +46,8 @@ struct ScriptedReply {
         garbage, // answer bytes that are not HTTP, then close
         stallMidBody, // status, headers and half the body, then silence
         closeMidBody, // status, headers and half the body, then close
+        endlessBody, // status and headers without a length, then body bytes as fast as they are taken
+        trickleBody, // status and headers without a length, then one body byte every 50 ms
     };
 
     int status = 200;
@@ -91,6 +93,8 @@ public:
     void clearRequests() { m_requests.clear(); }
     // TCP connections that reached HTTP (after a TLS handshake, for the TLS server).
     int connectionsAccepted() const { return m_accepted; }
+    // Body bytes written by endlessBody and trickleBody replies.
+    qint64 streamedBytes() const { return m_streamed; }
     // Closes every open connection (a client must connect anew).
     void dropConnections();
 
@@ -112,6 +116,7 @@ private:
     QList<RecordedRequest> m_requests;
     QList<QPointer<FakeConnection>> m_connections;
     int m_accepted = 0;
+    qint64 m_streamed = 0;
 };
 
 class FakeTlsServer : public FakeHttpServer {
