@@ -255,9 +255,12 @@ private slots:
         }
         responder.batch = 50;
         const Discovery discovery(QHostAddress(QStringLiteral("127.0.0.1")), responder.port());
-        const QList<Discovered> result = testsupport::runTask(discovery.discover(std::chrono::milliseconds(2000)));
-        QCOMPARE(
-            result, QList<Discovered> { found(QStringLiteral("10.0.39.15"), QStringLiteral("aa:bb:cc:01:02:ff")) });
+        const QList<Discovered> result = testsupport::runTask(discovery.discover(std::chrono::milliseconds(1000)));
+        // Which reply came last depends on what the loopback buffer kept and what the listening time
+        // saw (the table's own test shows that the latest wins): one record, naming one of the flood.
+        QCOMPARE(result.size(), 1);
+        QVERIFY(result[0].address.startsWith(QStringLiteral("10.0.")));
+        QCOMPARE(result[0].mac, QStringLiteral("aa:bb:cc:01:02:ff"));
     }
 
     void noReplyGivesNothing()

@@ -284,7 +284,9 @@ private slots:
         expectFailure<TimeoutFailure>(proxy.client->appendProxyJournal({}, QString::fromLatin1(scope)));
         const UnifiException configuration = expectFailure<UnifiException>(proxy.client->proxyConfiguration());
         QCOMPARE(configuration.message(), QStringLiteral("Proxy configuration timed out"));
-        QCOMPARE(proxy.seen->size(), 3);
+        // The probe opens every connect, to whatever address was typed: it has the same deadline.
+        QVERIFY(!runTask(proxy.client->probeProxy()));
+        QCOMPARE(proxy.seen->size(), 4);
         for (const HttpRequest& request : *proxy.seen)
             QCOMPARE(request.timeout, std::optional<std::chrono::milliseconds>(10s));
     }

@@ -196,11 +196,18 @@ private:
         }
     }
 
-    QByteArray head(const ScriptedReply& reply) const
+    // The status line and the scripted headers, without the blank line that ends them.
+    static QByteArray statusAndHeaders(const ScriptedReply& reply)
     {
         QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
         for (const auto& [name, value] : reply.headers)
             text += name + ": " + value + "\r\n";
+        return text;
+    }
+
+    QByteArray head(const ScriptedReply& reply) const
+    {
+        QByteArray text = statusAndHeaders(reply);
         if (!hasHeader(reply.headers, "Content-Length"))
             text += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         if (!m_keepAlive)
@@ -248,10 +255,7 @@ private:
     // A body delimited by the end of the connection, which never comes.
     void stream(const ScriptedReply& reply)
     {
-        QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
-        for (const auto& [name, value] : reply.headers)
-            text += name + ": " + value + "\r\n";
-        m_socket->write(text + "Connection: close\r\n\r\n[");
+        m_socket->write(statusAndHeaders(reply) + "Connection: close\r\n\r\n[");
         if (reply.action == ScriptedReply::Action::endlessBody) {
             const QByteArray chunk(64 * 1024, ' ');
             auto pump = [this, chunk] {
