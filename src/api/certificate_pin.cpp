@@ -12,6 +12,12 @@ bool CertificatePin::accept(const QSslCertificate& certificate)
     return acceptFingerprint(fingerprintOf(certificate));
 }
 
+void CertificatePin::recordTrusted(const QSslCertificate& certificate)
+{
+    m_presented = fingerprintOf(certificate);
+    m_pinned = m_presented;
+}
+
 bool CertificatePin::acceptFingerprint(const QString& fingerprint)
 {
     m_presented = fingerprint;

@@ -7,19 +7,24 @@
 #include <exception>
 #include <optional>
 
-// Trust on first use for certificates the system does not trust. One pin per client; it is consulted
-// from the TLS handshake only, so a certificate the system trusts leaves it untouched.
+// Trust on first use with certificate continuity. One pin per client, consulted from the TLS handshake.
+// A certificate the system does not trust must match the pinned fingerprint (or is pinned when there is
+// none). A certificate the system trusts is accepted and its fingerprint becomes the pin, so that a
+// renewal stays silent while a later untrusted certificate (an interceptor's) must still match it.
 class CertificatePin {
 public:
     explicit CertificatePin(std::optional<QString> pinnedFingerprint = std::nullopt);
 
     const std::optional<QString>& pinnedFingerprint() const { return m_pinned; }
-    // The fingerprint of the last untrusted certificate seen, accepted or not.
+    // The fingerprint of the last certificate seen, accepted or not: the one to record after a connect.
     const std::optional<QString>& presentedFingerprint() const { return m_presented; }
     // Set once a presented fingerprint differed from the pinned one; never cleared.
     bool mismatch() const { return m_mismatch; }
 
+    // A certificate the system does not trust.
     bool accept(const QSslCertificate& certificate);
+    // A certificate the system trusts, after its handshake succeeded: it replaces the pin.
+    void recordTrusted(const QSslCertificate& certificate);
     // Nothing pinned, or the exact same text (case-sensitive): accepted.
     bool acceptFingerprint(const QString& fingerprint);
 

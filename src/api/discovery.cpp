@@ -1,12 +1,13 @@
 #include "api/discovery.h"
 
+#include "api/discovered_set.h"
+
 #include <QNetworkDatagram>
 #include <QStringList>
 #include <QTimer>
 #include <QUdpSocket>
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
-#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -131,7 +132,7 @@ QCoro::Task<QList<Discovered>> Discovery::discover(std::chrono::milliseconds tim
 {
     const QHostAddress target = target_;
     const quint16 port = port_;
-    QList<Discovered> found; // outlives the socket whose handler fills it
+    DiscoveredSet found; // outlives the socket whose handler fills it
     auto socket = std::make_unique<QUdpSocket>();
     // Qt sets SO_BROADCAST on every UDP socket it opens. Binding the IPv4 wildcard keeps sender
     // addresses in plain dotted form instead of "::ffff:" mapped ones.
@@ -141,27 +142,22 @@ QCoro::Task<QList<Discovered>> Discovery::discover(std::chrono::milliseconds tim
     QObject::connect(socket.get(), &QUdpSocket::readyRead, socket.get(), [&found, socket = socket.get()] {
         while (socket->hasPendingDatagrams()) {
             const QNetworkDatagram datagram = socket->receiveDatagram();
-            auto record = parseResponse(datagram.data(), senderText(datagram.senderAddress()));
-            if (!record)
-                continue;
-            const auto same = std::find_if(found.begin(), found.end(),
-                [&](const Discovered& earlier) { return earlier.address == record->address; });
-            if (same != found.end())
-                *same = std::move(*record);
-            else
-                found.append(std::move(*record));
+            const QString sender = senderText(datagram.senderAddress());
+            if (auto record = parseResponse(datagram.data(), sender))
+                found.add(std::move(*record), sender);
         }
     });
 
     if (socket->writeDatagram(request.data(), request.size(), target, port) != qint64(request.size()))
         throw DiscoveryFailure("Cannot send the discovery request: " + socket->errorString().toStdString());
 
-    // A coarse timer may fire up to 5 % early; the listening time is a minimum.
+    // A coarse timer may fire up to 5 % early; the listening time is a minimum. The timer itself is
+    // awaited: its timeout signal has a private argument that a signal awaiter cannot bind.
     QTimer listening;
     listening.setTimerType(Qt::PreciseTimer);
     listening.setSingleShot(true);
     listening.start(timeout);
-    co_await qCoro(&listening, &QTimer::timeout);
+    co_await listening;
     socket->close();
-    co_return found;
+    co_return found.records();
 }

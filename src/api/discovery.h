@@ -43,9 +43,9 @@ public:
     explicit Discovery(QHostAddress target = QHostAddress(QHostAddress::Broadcast), quint16 port = defaultPort);
 
     // Sends the request once and listens for the whole time-out, also when replies come at once.
-    // The replies are returned in the order their addresses first answered; a later reply from the
-    // same address replaces the earlier content. Throws DiscoveryFailure when the socket cannot be
-    // opened or the request cannot be sent.
+    // The replies are returned in the order their addresses first answered; a later reply naming the
+    // same address, or sent from the same host, replaces the earlier one (see DiscoveredSet). Throws DiscoveryFailure
+    // when the socket cannot be opened or the request cannot be sent.
     QCoro::Task<QList<Discovered>> discover(std::chrono::milliseconds timeout = defaultTimeout) const;
 
     // Reads one reply datagram; none when it is too short or carries neither an address nor a MAC.

@@ -29,15 +29,18 @@ QNetworkRequest networkRequest(const HttpRequest& request)
 } // namespace
 
 QtHttpTransport::QtHttpTransport(std::shared_ptr<CertificatePin> pin, std::chrono::milliseconds connectTimeout,
-    std::chrono::milliseconds inactivityTimeout)
+    std::chrono::milliseconds inactivityTimeout, std::chrono::milliseconds overallTimeout)
     : m_pin(pin ? std::move(pin) : std::make_shared<CertificatePin>())
     , m_connectTimeout(connectTimeout)
     , m_inactivityTimeout(inactivityTimeout)
+    , m_overallTimeout(overallTimeout)
     , m_manager(new QNetworkAccessManager)
 {
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QObject::connect(m_manager, &QNetworkAccessManager::sslErrors, m_manager,
         [this](QNetworkReply* reply, const QList<QSslError>& errors) { onSslErrors(reply, errors); });
+    QObject::connect(
+        m_manager, &QNetworkAccessManager::encrypted, m_manager, [this](QNetworkReply* reply) { onEncrypted(reply); });
 }
 
 QtHttpTransport::~QtHttpTransport()
@@ -50,6 +53,7 @@ QtHttpTransport::~QtHttpTransport()
 void QtHttpTransport::onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
 {
     // Decided at once: Qt's network thread blocks on this call, so nothing may wait here.
+    m_metPin.insert(reply);
     QSslCertificate leaf = reply->sslConfiguration().peerCertificate();
     for (auto it = errors.begin(); leaf.isNull() && it != errors.end(); ++it)
         leaf = it->certificate();
@@ -60,6 +64,18 @@ void QtHttpTransport::onSslErrors(QNetworkReply* reply, const QList<QSslError>& 
     // channel and would then let a later connection with another certificate through unasked.
     if (m_pin->accept(leaf))
         reply->ignoreSslErrors(errors);
+}
+
+void QtHttpTransport::onEncrypted(QNetworkReply* reply)
+{
+    // Each new connection's handshake ends here, after its certificate errors (if any) were decided.
+    // Without errors the system trusted the certificate: the pin records it, so that a later
+    // untrusted certificate for this controller is checked against it instead of being pinned anew.
+    if (m_metPin.contains(reply))
+        return;
+    const QSslCertificate leaf = reply->sslConfiguration().peerCertificate();
+    if (!leaf.isNull())
+        m_pin->recordTrusted(leaf);
 }
 
 QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
@@ -106,14 +122,27 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
     deadlineTimer.setSingleShot(true);
     // A coarse timer may fire up to 5% early; a deadline must not end before its time.
     deadlineTimer.setTimerType(Qt::PreciseTimer);
-    if (request.timeout) {
-        QObject::connect(&deadlineTimer, &QTimer::timeout, reply, [&] { abortFor(AbortReason::deadline); });
-        deadlineTimer.start(*request.timeout);
-    }
+    const AbortReason deadlineReason = request.timeout ? AbortReason::deadline : AbortReason::overall;
+    QObject::connect(&deadlineTimer, &QTimer::timeout, reply, [&] { abortFor(deadlineReason); });
+    deadlineTimer.start(request.timeout.value_or(m_overallTimeout));
+
+    // The body is cut off as it arrives, before it is all in memory: Qt buffers it without a limit.
+    // The guard lives in this frame, so the reply's later signals reach nothing of it.
+    QObject sizeGuard;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &sizeGuard, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxReplyBytes)
+            abortFor(AbortReason::tooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &sizeGuard, [&] {
+        if (reply->bytesAvailable() > maxReplyBytes)
+            abortFor(AbortReason::tooLarge);
+    });
 
     co_await qCoro(reply).waitForFinished();
 
     m_inFlight.remove(reply);
+    m_metPin.remove(reply);
     connectTimer.stop();
     inactivityTimer.stop();
     deadlineTimer.stop();
@@ -132,6 +161,10 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
             throw TransportFailure(QStringLiteral("Connection timed out"));
         case AbortReason::inactivity:
             throw TransportFailure(QStringLiteral("The server stopped answering"));
+        case AbortReason::overall:
+            throw TransportFailure(QStringLiteral("The server took too long to answer"));
+        case AbortReason::tooLarge:
+            throw TransportFailure(QStringLiteral("The reply is too large"));
         case AbortReason::none:
             break;
         }

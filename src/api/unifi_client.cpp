@@ -102,10 +102,9 @@ std::pair<QString, UnifiErrorCode> UnifiClient::errorMessage(const HttpResponse&
 Json UnifiClient::parseBody(const QByteArray& body)
 {
     try {
-        return Json::parse(body.cbegin(), body.cend());
-    } catch (const Json::parse_error& error) {
-        // nlohmann's own message quotes the text near the fault, which may be a secret.
-        throw JsonFormatError(QStringLiteral("The reply is not valid JSON (at byte %1)").arg(error.byte));
+        return json::parseDocument(std::string_view(body.constData(), size_t(body.size())));
+    } catch (const json::SyntaxError& error) {
+        throw JsonFormatError(QStringLiteral("The reply is not valid JSON (at byte %1)").arg(error.byte()));
     }
 }
 

@@ -19,9 +19,11 @@ QCoro::Task<std::optional<ProxyInfo>> UnifiClient::probeProxy()
     auto self = shared_from_this();
     std::shared_ptr<HttpTransport> transport = m_transport;
     // Any answer that is not plainly the proxy's means "not a proxy"; nothing reaches the caller.
+    HttpRequest request = apiRequest("GET", rootUri(QStringLiteral("/proxy/info")));
+    // The first request of every connect goes to whatever address was typed: it must end in time.
+    request.timeout = proxyTimeout;
     try {
-        const HttpResponse response
-            = co_await transport->send(apiRequest("GET", rootUri(QStringLiteral("/proxy/info"))));
+        const HttpResponse response = co_await transport->send(std::move(request));
         if (!response.isSuccess())
             co_return std::nullopt;
         const std::optional<Json> body

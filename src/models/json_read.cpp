@@ -4,7 +4,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 namespace json {
 
@@ -150,12 +152,91 @@ std::optional<QDateTime> dateTimeOf(const Json& object, std::string_view key)
     return std::nullopt;
 }
 
+namespace {
+
+// The byte (counted from 1, as nlohmann counts) of the first bracket that opens a level deeper
+// than maxDepth. Strings are skipped, so brackets inside them do not count; for text that is not
+// JSON the answer does not matter, the parser refuses it anyway.
+std::optional<std::size_t> tooDeepAt(std::string_view text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > maxDepth)
+                return i + 1;
+            break;
+        case ']':
+        case '}':
+            depth = std::max(depth - 1, 0);
+            break;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+// nlohmann's own document builder, told to keep the position of a failure instead of throwing:
+// a number out of range is reported as out_of_range, whose exception carries no position.
+class PositionedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    explicit PositionedDomParser(Json& result)
+        : json_sax_dom_parser(result, /*allow_exceptions=*/false)
+    {
+    }
+
+    template <class Exception> bool parse_error(std::size_t position, const std::string&, const Exception&)
+    {
+        m_failedAt = position;
+        return false;
+    }
+
+    std::optional<std::size_t> failedAt() const { return m_failedAt; }
+
+private:
+    std::optional<std::size_t> m_failedAt;
+};
+
+} // namespace
+
+SyntaxError::SyntaxError(std::size_t byte)
+    : FormatException("Invalid JSON at byte " + std::to_string(byte))
+    , m_byte(byte)
+{
+}
+
+Json parseDocument(std::string_view text)
+{
+    if (const auto deep = tooDeepAt(text))
+        throw SyntaxError(*deep);
+    Json result;
+    PositionedDomParser builder(result);
+    if (!Json::sax_parse(text.data(), text.data() + text.size(), &builder) || builder.failedAt())
+        throw SyntaxError(builder.failedAt().value_or(text.size()));
+    return result;
+}
+
 std::optional<Json> parse(std::string_view text)
 {
-    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded())
+    try {
+        return parseDocument(text);
+    } catch (const SyntaxError&) {
         return std::nullopt;
-    return parsed;
+    }
 }
 
 std::optional<Json> parse(const QString& text)

@@ -6,9 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "models/errors.h"
+
 #include <QDateTime>
 #include <QString>
 
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -44,7 +47,27 @@ std::optional<QDateTime> dateTimeValue(const Json& value);
 std::optional<QDateTime> dateTimeOf(const Json& object, std::string_view key);
 std::optional<QDateTime> parseDateTime(const QString& text);
 
-// Parses JSON text without throwing; nullopt when the text is not JSON.
+// The deepest nesting of arrays and objects read from outside or stored text. Every document this
+// system reads stays far below it; deeper text is refused before any of it is built, because deep
+// values are copied and printed recursively and would overflow the stack.
+inline constexpr int maxDepth = 64;
+
+// Text that is not a JSON document: a syntax fault, nesting deeper than maxDepth, or a number out of
+// range. Names the byte offset only, never an excerpt: the text may hold secrets. Readers rewrap it
+// in their own format error.
+class SyntaxError : public FormatException {
+public:
+    explicit SyntaxError(std::size_t byte);
+    std::size_t byte() const { return m_byte; }
+
+private:
+    std::size_t m_byte;
+};
+
+// Parses JSON text from outside or from a store; throws SyntaxError and nothing else.
+Json parseDocument(std::string_view text);
+
+// Parses JSON text without throwing; nullopt when the text is not a JSON document (as parseDocument).
 std::optional<Json> parse(const QString& text);
 std::optional<Json> parse(std::string_view text);
 

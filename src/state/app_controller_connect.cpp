@@ -111,7 +111,8 @@ QCoro::Task<void> AppController::connect(
             = nonEmpty(options.username ? std::optional<QString>(options.username->trimmed()) : std::nullopt);
         controller.password = nonEmpty(options.password);
         controller.rememberAdminPassword = options.rememberAdminPassword;
-        // The pin records a fingerprint only for a certificate the system does not trust.
+        // The pin holds the fingerprint of the certificate this connect met, trusted by the system or
+        // pinned; it is recorded so that a later untrusted certificate must match it.
         const std::optional<QString> recorded = pin->mismatch() ? std::nullopt : pin->presentedFingerprint();
         controller.certFingerprint = recorded ? recorded : options.pinnedFingerprint;
         controller.viaProxy = info.has_value() || configuration.has_value();

@@ -1,10 +1,14 @@
+#include "api/discovered_set.h"
 #include "api/discovery.h"
 #include "support/run_task.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -58,16 +62,27 @@ public:
             while (front->hasPendingDatagrams()) {
                 const QNetworkDatagram request = front->receiveDatagram();
                 requests.append(request.data());
-                for (const Reply& reply : replies)
-                    sockets[reply.socket]->writeDatagram(reply.bytes, request.senderAddress(), request.senderPort());
+                answer(request.senderAddress(), request.senderPort(), 0);
             }
         });
+    }
+
+    // Sends the replies in batches, one per turn of the event loop when batch is set, so that a
+    // flood is not lost to a full loopback buffer.
+    void answer(const QHostAddress& to, quint16 port, qsizetype from)
+    {
+        const qsizetype end = batch > 0 ? std::min(replies.size(), from + batch) : replies.size();
+        for (qsizetype i = from; i < end; ++i)
+            sockets[replies[i].socket]->writeDatagram(replies[i].bytes, to, port);
+        if (end < replies.size())
+            QTimer::singleShot(1, this, [this, to, port, end] { answer(to, port, end); });
     }
 
     quint16 port() const { return sockets.front()->localPort(); }
 
     std::vector<std::unique_ptr<QUdpSocket>> sockets;
     QList<Reply> replies;
+    qsizetype batch = 0;
     QList<QByteArray> requests;
 };
 
@@ -174,6 +189,78 @@ private slots:
         QCOMPARE(result.size(), 2);
         QCOMPARE(result[0], found("127.0.0.1", "aa:bb:cc:01:02:ff", "first-again"));
         QCOMPARE(result[1], found("127.0.0.2", "11:22:33:44:55:66", "second"));
+    }
+
+    // Each reply is (sender, embedded address, host name); the records are (address, host name).
+    void keepsOneRecordPerAddressAndPerSender_data()
+    {
+        using Replies = QList<QStringList>;
+        QTest::addColumn<Replies>("replies");
+        QTest::addColumn<Replies>("expected");
+        QTest::newRow("an address answering again replaces its record") << Replies {
+            { "10.0.0.1", "10.0.0.1", "a" }, { "10.0.0.2", "10.0.0.2", "b" }, { "10.0.0.1", "10.0.0.1", "a2" }
+        } << Replies { { "10.0.0.1", "a2" }, { "10.0.0.2", "b" } };
+        QTest::newRow("the embedded address is kept whoever sent it")
+            << Replies { { "10.0.0.9", "192.168.1.1", "console" } } << Replies { { "192.168.1.1", "console" } };
+        QTest::newRow("a sender naming another address moves its record") << Replies {
+            { "10.0.0.1", "192.168.1.1", "a" }, { "10.0.0.2", "10.0.0.2", "b" }, { "10.0.0.1", "192.168.1.7", "a2" }
+        } << Replies { { "192.168.1.7", "a2" }, { "10.0.0.2", "b" } };
+        QTest::newRow("a sender naming a known address takes that record over")
+            << Replies { { "10.0.0.1", "10.0.0.1", "a" }, { "10.0.0.2", "10.0.0.2", "b" },
+                   { "10.0.0.2", "10.0.0.1", "b-as-a" }, { "10.0.0.3", "10.0.0.2", "c" } }
+            << Replies { { "10.0.0.1", "b-as-a" }, { "10.0.0.2", "c" } };
+    }
+    void keepsOneRecordPerAddressAndPerSender()
+    {
+        using Replies = QList<QStringList>;
+        QFETCH(Replies, replies);
+        QFETCH(Replies, expected);
+        DiscoveredSet set;
+        for (const QStringList& reply : replies)
+            set.add(found(reply[1], {}, reply[2]), reply[0]);
+        Replies records;
+        for (const Discovered& record : set.records())
+            records.append({ record.address, record.hostname.value_or(QString()) });
+        QCOMPARE(records, expected);
+        QCOMPARE(set.size(), expected.size());
+    }
+
+    void floodsStayBounded()
+    {
+        DiscoveredSet fromOne;
+        for (int i = 0; i < 100'000; ++i)
+            fromOne.add(found(QStringLiteral("10.%1.%2.%3").arg(i >> 16).arg((i >> 8) & 255).arg(i & 255)),
+                QStringLiteral("10.0.0.1"));
+        QCOMPARE(fromOne.records(), QList<Discovered> { found(QStringLiteral("10.1.134.159")) });
+
+        DiscoveredSet fromMany;
+        for (int i = 0; i < 1000; ++i) {
+            const QString address = QStringLiteral("10.0.%1.%2").arg(i >> 8).arg(i & 255);
+            fromMany.add(found(address), address);
+        }
+        const QList<Discovered> records = fromMany.records();
+        QCOMPARE(records.size(), DiscoveredSet::maxRecords);
+        QCOMPARE(records.front().address, QStringLiteral("10.0.0.0"));
+        QCOMPARE(records.back().address, QStringLiteral("10.0.0.255"));
+    }
+
+    // One host answering the request with thousands of replies, each naming another address.
+    void floodFromOneSenderGivesOneRecord()
+    {
+        Responder responder({ QHostAddress(QStringLiteral("127.0.0.1")) });
+        constexpr int flood = 10'000;
+        for (int i = 0; i < flood; ++i) {
+            const char address[] = { char(10), char(i >> 16), char((i >> 8) & 255), char(i & 255) };
+            responder.replies.append({ 0, header() + record(2, mac + QByteArray(address, 4)) });
+        }
+        responder.batch = 50;
+        const Discovery discovery(QHostAddress(QStringLiteral("127.0.0.1")), responder.port());
+        const QList<Discovered> result = testsupport::runTask(discovery.discover(std::chrono::milliseconds(1000)));
+        // Which reply came last depends on what the loopback buffer kept and what the listening time
+        // saw (the table's own test shows that the latest wins): one record, naming one of the flood.
+        QCOMPARE(result.size(), 1);
+        QVERIFY(result[0].address.startsWith(QStringLiteral("10.0.")));
+        QCOMPARE(result[0].mac, QStringLiteral("aa:bb:cc:01:02:ff"));
     }
 
     void noReplyGivesNothing()

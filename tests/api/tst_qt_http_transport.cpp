@@ -23,12 +23,12 @@ Q_DECLARE_METATYPE(ScriptedReply)
 class QtHttpTransportTest : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<UnifiClient> clientFor(
-        const QString& host, std::chrono::milliseconds connect = 10s, std::chrono::milliseconds inactivity = 30s)
+    std::shared_ptr<UnifiClient> clientFor(const QString& host, std::chrono::milliseconds connect = 10s,
+        std::chrono::milliseconds inactivity = 30s, std::chrono::milliseconds overall = 60s)
     {
         auto pin = std::make_shared<CertificatePin>();
         return UnifiClient::create(
-            QStringLiteral("key-123"), host, pin, std::make_shared<QtHttpTransport>(pin, connect, inactivity));
+            QStringLiteral("key-123"), host, pin, std::make_shared<QtHttpTransport>(pin, connect, inactivity, overall));
     }
 
 private slots:
@@ -194,6 +194,47 @@ private slots:
         server.enqueue(ScriptedReply::json(200, R"([{"id":"s1","name":"Main"}])").after(150ms));
         auto client = clientFor(server.url(), 10s, 600ms);
         QCOMPARE(runTask(client->listSites()).size(), 1);
+    }
+
+    // A reply over the cap is cut off as it arrives, whatever the server claims; nothing of it is parsed.
+    void oversizedReplyIsCutAtTheCap_data()
+    {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<qint64>("streamedAtMost");
+        QTest::newRow("endless body") << ScriptedReply::fault(Action::endlessBody)
+                                      << 2 * QtHttpTransport::maxReplyBytes;
+        ScriptedReply declared;
+        declared.action = Action::stallMidBody;
+        declared.headers = { { "Content-Length", QByteArray::number(QtHttpTransport::maxReplyBytes + 1) } };
+        declared.body = "[[[[";
+        QTest::newRow("declared too large") << declared << qint64(0);
+    }
+    void oversizedReplyIsCutAtTheCap()
+    {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(qint64, streamedAtMost);
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.setHandler([reply](const auto&) { return reply; });
+        auto client = clientFor(server.url());
+        const auto failure = expectFailure<UnifiException>(client->listSites());
+        QCOMPARE(failure.code(), UnifiErrorCode::unreachable);
+        QCOMPARE(failure.detail(), QStringLiteral("The reply is too large"));
+        // The server could not push much more than the cap: the client stopped taking it.
+        QVERIFY2(server.streamedBytes() <= streamedAtMost, qPrintable(QString::number(server.streamedBytes())));
+    }
+
+    // Bytes that keep coming, too slowly for a useful answer, still end with the overall limit.
+    void tricklingReplyEndsWithTheOverallLimit()
+    {
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.enqueue(ScriptedReply::fault(Action::trickleBody));
+        auto client = clientFor(server.url(), 10s, 300ms, 800ms);
+        const auto failure = expectFailure<UnifiException>(client->verify());
+        QCOMPARE(failure.code(), UnifiErrorCode::unreachable);
+        QCOMPARE(failure.detail(), QStringLiteral("The server took too long to answer"));
+        QVERIFY(server.streamedBytes() > 0);
     }
 
     void requestDeadlinePassesUnchanged()

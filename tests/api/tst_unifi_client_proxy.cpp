@@ -161,6 +161,11 @@ private slots:
         const QString invalid = QStringLiteral("Invalid or unsupported proxy configuration");
         QTest::newRow("not JSON") << ScriptedReply::json(200, "{\"service\":") << invalid
                                   << UnifiErrorCode::proxyConfiguration << std::optional<int>();
+        QTest::newRow("number out of range") << ScriptedReply::json(200, R"({"schemaVersion":1e999})") << invalid
+                                             << UnifiErrorCode::proxyConfiguration << std::optional<int>();
+        QTest::newRow("nested 100,000 deep")
+            << ScriptedReply::json(200, R"({"a":)" + QByteArray(100'000, '[') + QByteArray(100'000, ']') + R"(,"b":1})")
+            << invalid << UnifiErrorCode::proxyConfiguration << std::optional<int>();
         QTest::newRow("schema version 2") << ScriptedReply::json(200, configurationBody("2")) << invalid
                                           << UnifiErrorCode::proxyConfiguration << std::optional<int>();
         QTest::newRow("limit 0") << ScriptedReply::json(200, configurationBody("1", "0")) << invalid
@@ -279,7 +284,9 @@ private slots:
         expectFailure<TimeoutFailure>(proxy.client->appendProxyJournal({}, QString::fromLatin1(scope)));
         const UnifiException configuration = expectFailure<UnifiException>(proxy.client->proxyConfiguration());
         QCOMPARE(configuration.message(), QStringLiteral("Proxy configuration timed out"));
-        QCOMPARE(proxy.seen->size(), 3);
+        // The probe opens every connect, to whatever address was typed: it has the same deadline.
+        QVERIFY(!runTask(proxy.client->probeProxy()));
+        QCOMPARE(proxy.seen->size(), 4);
         for (const HttpRequest& request : *proxy.seen)
             QCOMPARE(request.timeout, std::optional<std::chrono::milliseconds>(10s));
     }

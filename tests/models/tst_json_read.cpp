@@ -143,6 +143,44 @@ private slots:
         QVERIFY(!json::parse(QStringLiteral("{not json")).has_value());
         QVERIFY(json::parse(QStringLiteral("[1,2]"))->is_array());
     }
+
+    // Documents from outside: what is refused and at which byte (0: accepted). Deep nesting is
+    // refused before anything is built; it used to overflow the stack.
+    void parseDocumentRefuses_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("byte");
+        const auto nested = [](int depth, const QByteArray& inner = "1") {
+            return QByteArray(depth, '[') + inner + QByteArray(depth, ']');
+        };
+        QTest::newRow("64 levels") << nested(64) << 0;
+        QTest::newRow("65 levels") << nested(65) << 65;
+        QTest::newRow("objects count as levels") << QByteArray(R"({"a":)") + nested(63, "{}") + "}" << 69;
+        QTest::newRow("brackets inside texts do not count") << nested(60, "\"[[[[[[[[[[\\\"{{{{{{{{{{\"") << 0;
+        QTest::newRow("100,000 levels inside an object")
+            << QByteArray(R"({"a":)") + nested(100'000) + R"(,"b":1})" << 69;
+        QTest::newRow("number out of range") << QByteArray(R"({"limit":1e999})") << 14;
+        QTest::newRow("syntax") << QByteArray(R"({"key":"secret" x})") << 17;
+        QTest::newRow("trailing text") << QByteArray("[1] 2") << 5;
+        QTest::newRow("empty") << QByteArray() << 0;
+    }
+    void parseDocumentRefuses()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, byte);
+        const std::string_view view(text.constData(), size_t(text.size()));
+        QCOMPARE(json::parse(view).has_value(), byte == 0 && !text.isEmpty());
+        try {
+            (void)json::parseDocument(view);
+            QVERIFY2(byte == 0 && !text.isEmpty(), "accepted");
+        } catch (const json::SyntaxError& error) {
+            if (!text.isEmpty())
+                QCOMPARE(int(error.byte()), byte);
+            // The message names the position only: the text may be a secret.
+            QVERIFY(!QByteArray(error.what()).contains("secret"));
+            QVERIFY(!QByteArray(error.what()).contains("1e999"));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(JsonReadTest)

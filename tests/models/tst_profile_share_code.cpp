@@ -107,6 +107,8 @@ private slots:
             << "kivora://profile?v=2&n=Shop&c=%40%40%40%40" << std::optional(P::incomplete);
         QTest::newRow("payload not UTF-8") << codeWithPayload("[\"\xff\"]") << std::optional(P::incomplete);
         QTest::newRow("payload not JSON") << codeWithPayload("[{") << std::optional(P::incomplete);
+        QTest::newRow("payload nested 100,000 deep")
+            << codeWithPayload(QByteArray(100'000, '[') + QByteArray(100'000, ']')) << std::optional(P::incomplete);
         QTest::newRow("payload not an array")
             << codeWithPayload(R"({"n":"M","h":"h","k":"k"})") << std::optional(P::incomplete);
         QTest::newRow("controllers lack host or key")

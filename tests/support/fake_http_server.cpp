@@ -198,11 +198,18 @@ private:
         }
     }
 
-    QByteArray head(const ScriptedReply& reply) const
+    // The status line and the scripted headers, without the blank line that ends them.
+    static QByteArray statusAndHeaders(const ScriptedReply& reply)
     {
         QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
         for (const auto& [name, value] : reply.headers)
             text += name + ": " + value + "\r\n";
+        return text;
+    }
+
+    QByteArray head(const ScriptedReply& reply) const
+    {
+        QByteArray text = statusAndHeaders(reply);
         if (!hasHeader(reply.headers, "Content-Length"))
             text += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
         if (!m_keepAlive)
@@ -249,6 +256,37 @@ private:
             if (reply.action == Action::closeMidBody)
                 m_socket->disconnectFromHost();
             break;
+        case Action::endlessBody:
+        case Action::trickleBody:
+            stream(reply);
+            break;
+        }
+    }
+
+    // A body delimited by the end of the connection, which never comes.
+    void stream(const ScriptedReply& reply)
+    {
+        m_socket->write(statusAndHeaders(reply) + "Connection: close\r\n\r\n[");
+        if (reply.action == ScriptedReply::Action::endlessBody) {
+            const QByteArray chunk(64 * 1024, ' ');
+            auto pump = [this, chunk] {
+                // Keep a little queued only: the client's reading sets the pace.
+                while (m_socket && m_socket->bytesToWrite() < 4 * chunk.size()) {
+                    m_socket->write(chunk);
+                    m_server->m_streamed += chunk.size();
+                }
+            };
+            connect(m_socket, &QTcpSocket::bytesWritten, this, pump);
+            pump();
+        } else {
+            auto* ticker = new QTimer(this);
+            connect(ticker, &QTimer::timeout, this, [this] {
+                if (m_socket) {
+                    m_socket->write(" ");
+                    ++m_server->m_streamed;
+                }
+            });
+            ticker->start(50);
         }
     }
 

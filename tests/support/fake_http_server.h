@@ -53,6 +53,8 @@ struct ScriptedReply {
         closeMidBody, // status, headers and half the body, then close
         stream, // status and headers without a length, then whatever onStream's stream writes
         deferred, // no answer until onDefer's responder is called
+        endlessBody, // status and headers without a length, then body bytes as fast as they are taken
+        trickleBody, // status and headers without a length, then one body byte every 50 ms
     };
 
     int status = 200;
@@ -120,6 +122,8 @@ public:
     void clearRequests() { m_requests.clear(); }
     // TCP connections that reached HTTP (after a TLS handshake, for the TLS server).
     int connectionsAccepted() const { return m_accepted; }
+    // Body bytes written by endlessBody and trickleBody replies.
+    qint64 streamedBytes() const { return m_streamed; }
     // Closes every open connection (a client must connect anew).
     void dropConnections();
 
@@ -141,6 +145,7 @@ private:
     QList<RecordedRequest> m_requests;
     QList<QPointer<FakeConnection>> m_connections;
     int m_accepted = 0;
+    qint64 m_streamed = 0;
 };
 
 class FakeTlsServer : public FakeHttpServer {
