@@ -148,6 +148,8 @@ private slots:
         QTest::newRow("cut short") << QStringLiteral("[{\"name\":\"Staff only 4711") << "4711";
         QTest::newRow("empty text") << QString() << "";
         QTest::newRow("number beyond a double") << list(entry(R"("A")", "4711e400", "36")) << "4711";
+        // Deep enough to overflow the stack of a recursive reader.
+        QTest::newRow("nested 100000 deep") << QString(100000, u'[') << "";
     }
     void textThatIsNotJsonFailsWithoutQuotingIt()
     {
