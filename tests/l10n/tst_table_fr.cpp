@@ -18,8 +18,7 @@ private slots:
         const QStringList faults = testsupport::translationFaults(fr(),
             { "addModeProxy", "commonOk", "createMinutes", "createSite", "durationMinutes", "headerAppName",
                 "presetSummaryCount", "printStepFormat", "profileImportPasteHint", "settingsAboutCopyright",
-                "tabVouchers", "trayTooltip", "unitMinutes", "vouchersTitle", "vouchersTitleCount",
-                "vpresetsCount" });
+                "tabVouchers", "trayTooltip", "unitMinutes", "vouchersTitle", "vouchersTitleCount", "vpresetsCount" });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 

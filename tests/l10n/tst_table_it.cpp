@@ -17,9 +17,9 @@ private slots:
     {
         const QStringList faults = testsupport::translationFaults(it(),
             { "addModeController", "addModeProxy", "commonOk", "controllersProxyToken", "createDownloadLimit",
-                "createUploadLimit", "durationMinutes", "headerAppName", "presetSummaryCount",
-                "profileImportPasteHint", "settingsAboutCopyright", "setupCloudChoiceTitle", "shareWifiPassword",
-                "trayTooltip", "wifiPasswordPlaceholder" });
+                "createUploadLimit", "durationMinutes", "headerAppName", "presetSummaryCount", "profileImportPasteHint",
+                "settingsAboutCopyright", "setupCloudChoiceTitle", "shareWifiPassword", "trayTooltip",
+                "wifiPasswordPlaceholder" });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
