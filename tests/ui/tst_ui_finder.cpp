@@ -5,8 +5,8 @@
 
 #include <QScrollArea>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace testsupport;

@@ -1,5 +1,6 @@
 #include "ui/widgets/app_frame.h"
 
+#include "ui/widgets/navigator.h"
 #include "ui/widgets/theme_holder.h"
 #include "ui/widgets/toaster.h"
 
@@ -52,15 +53,18 @@ AppFrame::AppFrame(UiServices services, QWidget* parent)
 
     auto* theme = new ThemeHolder(this);
     auto* toaster = new Toaster(m_toasts, services.toastDuration, this);
-    m_context = std::make_unique<UiContext>(std::move(services), theme, toaster);
+    m_navigator = new Navigator(m_pages, this);
+    m_context = std::make_unique<UiContext>(std::move(services), theme, toaster, m_navigator);
     connect(theme, &ThemeHolder::changed, this, &AppFrame::applyTheme);
     applyTheme();
 }
 
 AppFrame::~AppFrame()
 {
-    // The views go first: they may still read the context while they are destroyed.
+    // The views go first: they may still read the context while they are destroyed. Open pages
+    // die with the frame, which ends every dialog that waits for one.
     delete m_contentLayer;
+    m_navigator->detach();
     delete m_pages;
     delete m_popups;
     delete m_toasts;

@@ -9,6 +9,8 @@
 
 // One of the frame's four layers. A layer lies over the whole frame while it is wanted (it has
 // something to show) and the frame is not covered.
+class Navigator;
+
 class AppFrameLayer : public QWidget {
     Q_OBJECT
 public:
@@ -66,6 +68,7 @@ private:
     void applyTheme();
 
     QWidget* m_contentLayer;
+    Navigator* m_navigator;
     AppFrameLayer* m_pages;
     AppFrameLayer* m_popups;
     AppFrameLayer* m_toasts;

@@ -36,6 +36,8 @@ KitButton::KitButton(ButtonKind kind, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setProperty("kind", buttonKindName(kind));
     setProperty("muted", QStringLiteral("false"));
+    if (kind != ButtonKind::tonalIcon && kind != ButtonKind::plainIcon)
+        setMinimumHeight(36);
 }
 
 void KitButton::setKind(ButtonKind kind)

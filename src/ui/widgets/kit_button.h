@@ -34,6 +34,7 @@ public:
     // The icon of an icon kind, centred, `size` logical pixels square.
     void setIconName(const QString& name, int size = 20);
     const QString& iconName() const { return m_iconName; }
+    int iconSize() const { return m_iconSize; }
 
     // An icon, 8 px and the label, centred in the button: the caption of icon-and-text buttons.
     ButtonLabel* setLabel(const QString& iconName, const QString& text);

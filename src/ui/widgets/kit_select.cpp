@@ -53,6 +53,8 @@ KitSelectPopup::KitSelectPopup(KitSelect* select, QWidget* layer)
         m_options.append(button);
     }
     m_scroll->setWidget(column);
+    column->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
 }
 
 int KitSelectPopup::preferredHeight(int rows)

@@ -31,7 +31,8 @@ QString filledKind(const QString& kind, const QColor& fill, const QColor& text, 
 
 } // namespace
 
-// Qt matches pseudo-states (":checked", ":disabled") only on the styled widget itself, never on
+// Sizes stay out of the style sheet: a min-height there replaces the fixed heights that views set
+// in code (56 px actions, 44 px close controls). Qt matches pseudo-states (":checked", ":disabled") only on the styled widget itself, never on
 // an ancestor in a descendant selector, so labels inside buttons take their state colours from
 // the button when they paint (KitButton::contentColor), not from rules here.
 QString Theme::styleSheet() const
@@ -39,13 +40,15 @@ QString Theme::styleSheet() const
     const QColor shade = isDark ? QColor(Qt::white) : QColor(Qt::black);
     QStringList rules;
     rules << QStringLiteral("AppFrame, QWidget#content-layer { background: %1; }").arg(hex(background));
+    rules << QStringLiteral("DialogPage { background: %1; }").arg(hex(background));
+    rules << QStringLiteral("QWidget#divider { background: %1; }").arg(hex(border));
     rules << QStringLiteral("QLabel { color: %1; background: transparent; }").arg(hex(foreground));
     rules << QStringLiteral("QLabel[tone=\"muted\"] { color: %1; }").arg(hex(mutedForeground));
     rules << QStringLiteral("QLabel[tone=\"primary\"] { color: %1; }").arg(hex(primary));
     rules << QStringLiteral("QLabel[tone=\"destructive\"] { color: %1; }").arg(hex(destructive));
     rules << QStringLiteral("QLabel:disabled { color: %1; }").arg(hex(mutedForeground));
 
-    rules << QStringLiteral("QPushButton { border-radius: 8px; padding: 0 14px; min-height: 36px; }");
+    rules << QStringLiteral("QPushButton { border-radius: 8px; padding: 0 14px; }");
     rules << QStringLiteral("QPushButton:focus { outline: none; }");
     rules << filledKind(QStringLiteral("primary"), primary, primaryForeground, shade);
     rules << filledKind(QStringLiteral("destructive"), destructive, destructiveForeground, shade);
@@ -65,8 +68,7 @@ QString Theme::styleSheet() const
     rules << QStringLiteral("QPushButton[kind=\"ghost\"]:checked, QPushButton[kind=\"outline\"]:checked "
                             "{ background: %1; color: %2; border-color: %3; }")
                  .arg(hex(accent), hex(accentForeground), hex(ring));
-    rules << QStringLiteral("QPushButton[kind=\"tonal-icon\"], QPushButton[kind=\"plain-icon\"] "
-                            "{ padding: 0; min-height: 0; }");
+    rules << QStringLiteral("QPushButton[kind=\"tonal-icon\"], QPushButton[kind=\"plain-icon\"] { padding: 0; }");
     // The muted look keeps a button enabled while it says "not ready yet".
     rules << QStringLiteral("QPushButton[muted=\"true\"], QPushButton[muted=\"true\"]:hover "
                             "{ background: %1; color: %2; border-color: %1; }"
@@ -84,7 +86,7 @@ QString Theme::styleSheet() const
     rules << QStringLiteral("KitSelectPopup { background: %1; border: 1px solid %2; border-radius: 8px; }")
                  .arg(hex(popover), hex(border));
     rules << QStringLiteral("QPushButton[select=\"true\"] { text-align: left; padding-right: 34px; }"
-                            "KitSelectPopup QPushButton { text-align: left; min-height: 0; padding: 0 10px; }");
+                            "KitSelectPopup QPushButton { text-align: left; padding: 0 10px; }");
     rules << QStringLiteral("KitSelectPopup QScrollArea, KitSelectPopup QScrollArea > QWidget > QWidget "
                             "{ background: transparent; border: none; }");
     rules << QStringLiteral("KitToast { background: %1; border: 1px solid %2; border-radius: 10px; }"

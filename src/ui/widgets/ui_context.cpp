@@ -4,10 +4,11 @@
 
 #include <stdexcept>
 
-UiContext::UiContext(UiServices services, ThemeHolder* theme, Toaster* toaster)
+UiContext::UiContext(UiServices services, ThemeHolder* theme, Toaster* toaster, Navigator* navigator)
     : m_services(std::move(services))
     , m_theme(theme)
     , m_toaster(toaster)
+    , m_navigator(navigator)
 {
     if (!m_services.registry || !m_services.controller || !m_services.localization || !m_services.clipboard
         || !m_services.urlLauncher)

@@ -9,6 +9,7 @@
 class AppController;
 class Clipboard;
 class LocalizationScope;
+class Navigator;
 class Registry;
 class ThemeHolder;
 class Toaster;
@@ -30,7 +31,7 @@ struct UiServices {
 // owns it and outlives every view.
 class UiContext {
 public:
-    UiContext(UiServices services, ThemeHolder* theme, Toaster* toaster);
+    UiContext(UiServices services, ThemeHolder* theme, Toaster* toaster, Navigator* navigator);
 
     Registry& registry() const { return *m_services.registry; }
     AppController& controller() const { return *m_services.controller; }
@@ -40,6 +41,8 @@ public:
     AppLocalizations l10n() const;
     ThemeHolder& theme() const { return *m_theme; }
     Toaster& toaster() const { return *m_toaster; }
+    // The full-window pages over the content.
+    Navigator& navigator() const { return *m_navigator; }
     Clipboard& clipboard() const { return *m_services.clipboard; }
     UrlLauncher& urlLauncher() const { return *m_services.urlLauncher; }
     const ToolkitTexts& toolkitTexts() const { return m_toolkitTexts; }
@@ -48,5 +51,6 @@ private:
     UiServices m_services;
     ThemeHolder* m_theme;
     Toaster* m_toaster;
+    Navigator* m_navigator;
     ToolkitTexts m_toolkitTexts;
 };
