@@ -2,6 +2,7 @@
 
 #include "async/spawn.h"
 #include "l10n/locale_lookup.h"
+#include "l10n/localization_scope.h"
 #include "main/main_window.h"
 #include "main/qt_host_window.h"
 #include "main/qt_tray_facility.h"
@@ -9,9 +10,13 @@
 #include "platform/desktop_tray_service.h"
 #include "platform/package_info.h"
 #include "platform/watch_bridge.h"
+#include "state/app_controller.h"
 #include "state/app_lifecycle.h"
 #include "state/app_providers.h"
 #include "state/registry.h"
+#include "ui/platform/qt_clipboard.h"
+#include "ui/platform/qt_url_launcher.h"
+#include "ui/widgets/app_frame.h"
 
 #include "app_info.h"
 
@@ -45,6 +50,20 @@ int tessevo_main(int argc, const char* const* argv)
             [] { return QtHostWindow::find(); }, std::make_shared<QtTrayFacility>(), [] { return systemL10n(); });
     });
     new WindowLifecycle(window, registry->read(appLifecycleProvider));
+
+    // Every view lives in the frame. The screens will choose the locale and the theme; until
+    // then the window shows an empty page in English and the light look.
+    auto* localization = new LocalizationScope(registry);
+    localization->setLocale(AppLocale(QStringLiteral("en")));
+    UiServices services;
+    services.registry = registry;
+    services.controller = registry->read(appControllerProvider);
+    services.localization = localization;
+    services.clipboard = std::make_shared<QtClipboard>();
+    services.urlLauncher = std::make_shared<QtUrlLauncher>();
+    auto* frame = new AppFrame(std::move(services));
+    frame->setContent(new QWidget);
+    window->setCentralWidget(frame);
 
     // Other platforms link a companion watch application here; this desktop has none.
     WatchBridge watchBridge;

@@ -1,0 +1,50 @@
+#include "ui/widgets/kit_switch.h"
+
+#include "ui/widgets/theme_holder.h"
+
+#include <QPainter>
+
+KitSwitch::KitSwitch(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    // Checkable so that accessibility reports the position; a click never toggles it.
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] { emit changeRequested(!isChecked()); });
+}
+
+QSize KitSwitch::sizeHint() const
+{
+    return QSize(44, 24);
+}
+
+void KitSwitch::nextCheckState()
+{
+}
+
+void KitSwitch::paintEvent(QPaintEvent*)
+{
+    const Theme& theme = ThemeHolder::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const qreal radius = track.height() / 2;
+    QColor fill = isChecked() ? theme.primary : theme.input;
+    if (!isEnabled())
+        fill = theme.muted;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(track, radius, radius);
+    if (hasFocus()) {
+        painter.setPen(QPen(theme.ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(track, radius, radius);
+    }
+    const qreal knob = track.height() - 4;
+    const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isChecked() ? theme.primaryForeground : theme.card);
+    painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+}

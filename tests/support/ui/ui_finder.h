@@ -1,0 +1,32 @@
+#pragma once
+
+// Finds controls the way a user sees them and taps them through the window. Widgets are walked
+// in pre-order (a widget before its children, children in children() order); only visible
+// widgets count, names beginning with "qt_" are Qt's own, and the last match wins, which is the
+// one drawn on top.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace testsupport {
+
+// The last visible widget keyed `key` in `root`'s tree (root included), or null.
+QWidget* byKey(QWidget* root, const QString& key);
+// The last visible widget that shows exactly `text`: a label's text, or a button's caption
+// with "&&" read as "&".
+QWidget* byText(QWidget* root, const QString& text);
+// The visible keys in pre-order, each once, for failure messages.
+QStringList keysOnScreen(QWidget* root);
+// Waits until a visible widget carries the key; null when none did within the time.
+QWidget* waitForKey(QWidget* root, const QString& key, int timeoutMs = 5000);
+
+// Scrolls the enclosing scroll areas to the widget and clicks its centre through the window,
+// whose hit-testing decides who receives the click. Fails the running test (and returns false)
+// when the widget is missing or its centre lies outside the window.
+bool tap(QWidget* widget);
+// byKey then tap; fails the running test with the keys on screen when nothing has the key.
+bool tapKey(QWidget* root, const QString& key);
+
+} // namespace testsupport

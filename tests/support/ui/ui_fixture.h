@@ -1,0 +1,68 @@
+#pragma once
+
+// Drives screens over the real application controller and the core's fakes: the controller
+// fixture's deferred fake controller, stores, history, vault and timers, a registry whose
+// entries are those fakes, and a host window with the application frame. State comes from real
+// operations; an operation is held "in progress" with the fakes' holds and gates and released
+// by the test, never by sleeping.
+
+#include "l10n/localization_scope.h"
+#include "state/registry.h"
+#include "support/app_controller_fixture.h"
+#include "support/fake_biometrics.h"
+#include "support/fake_clipboard.h"
+#include "support/fake_url_launcher.h"
+#include "ui/widgets/app_frame.h"
+#include "ui/widgets/toaster.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMainWindow>
+#include <QSize>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+
+namespace testsupport {
+
+class UiFixture {
+public:
+    // The frame exists at once; show() puts the window on the (offscreen) screen.
+    explicit UiFixture(std::chrono::milliseconds toastDuration = Toaster::defaultDuration);
+    ~UiFixture();
+
+    AppControllerFixture core;
+    Registry registry;
+    std::shared_ptr<FakeBiometrics> biometrics = std::make_shared<FakeBiometrics>();
+    std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
+    std::shared_ptr<FakeUrlLauncher> urlLauncher = std::make_shared<FakeUrlLauncher>();
+    LocalizationScope localization;
+
+    QMainWindow* window() const { return m_window.get(); }
+    AppFrame* frame() const { return m_frame; }
+    UiContext& context() const { return m_frame->context(); }
+    AppController& app() const { return *core.app; }
+    const AppState& state() const { return core.state(); }
+
+    // Shows the window at the size and waits until it is exposed; false when it never was.
+    bool show(QSize size = QSize(1180, 820));
+
+    // Connected to the plain controller "c1" with these sites, the first one selected; it lists
+    // `vouchers` (ids as voucher_replies.h writes them). True when the home screen is reached.
+    bool connectPlain(const QStringList& sites = { QStringLiteral("a") }, const QStringList& vouchers = {});
+    // Connected through the voucher proxy "c1" that publishes this configuration (its granted
+    // sites are the controller's sites). True when the home screen is reached.
+    bool connectProxy(const QByteArray& configurationJson);
+    // Writes the profiles to the profile store, the first one selected.
+    void storeProfiles(const QList<Profile>& profiles);
+    void loadProfiles();
+    // A new profile's set-up from the connect screen.
+    void startSetup();
+
+private:
+    std::unique_ptr<QMainWindow> m_window;
+    AppFrame* m_frame = nullptr;
+};
+
+} // namespace testsupport

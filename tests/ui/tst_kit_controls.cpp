@@ -1,0 +1,383 @@
+#include "support/spin_until.h"
+#include "support/ui/screenshots.h"
+#include "support/ui/ui_finder.h"
+#include "support/ui/ui_fixture.h"
+#include "ui/widgets/button_label.h"
+#include "ui/widgets/eliding_label.h"
+#include "ui/widgets/kit_button.h"
+#include "ui/widgets/kit_card.h"
+#include "ui/widgets/kit_icon.h"
+#include "ui/widgets/kit_label.h"
+#include "ui/widgets/kit_select.h"
+#include "ui/widgets/kit_switch.h"
+#include "ui/widgets/plain_text.h"
+#include "ui/widgets/text_block.h"
+#include "ui/widgets/theme_holder.h"
+#include "ui/widgets/toaster.h"
+
+#include <QFile>
+#include <QKeySequence>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A column of widgets as the frame's content, laid out from the top.
+QVBoxLayout* column(UiFixture& f)
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    f.frame()->setContent(content);
+    return layout;
+}
+
+KitSelect* languageSelect(QVBoxLayout* layout)
+{
+    auto* select = new KitSelect;
+    select->setObjectName("language-select");
+    select->setFixedSize(240, 40);
+    select->setOptions({ { "en", "English" }, { "de", "Deutsch" }, { "fr", "Français" } }, "language-");
+    select->setValue("en");
+    layout->addWidget(select);
+    return select;
+}
+
+} // namespace
+
+class KitControlsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void switchShowsOnlyTheOwnersValue_data()
+    {
+        QTest::addColumn<bool>("ownerAccepts");
+        QTest::newRow("the owner applies the change") << true;
+        QTest::newRow("the change fails") << false;
+    }
+    void switchShowsOnlyTheOwnersValue()
+    {
+        QFETCH(bool, ownerAccepts);
+        UiFixture f;
+        auto* toggle = new KitSwitch;
+        toggle->setObjectName("lock-switch");
+        column(f)->addWidget(toggle);
+        QList<bool> requested;
+        QList<bool> shownWhenAsked;
+        QObject::connect(toggle, &KitSwitch::changeRequested, toggle, [&](bool on) {
+            requested << on;
+            shownWhenAsked << toggle->value();
+            if (ownerAccepts)
+                toggle->setValue(on);
+        });
+        QVERIFY(f.show());
+
+        QVERIFY(tapKey(f.window(), "lock-switch"));
+        QCOMPARE(requested, QList<bool> { true });
+        QCOMPARE(shownWhenAsked, QList<bool> { false }); // the switch itself has not moved
+        QCOMPARE(toggle->value(), ownerAccepts);
+        QCOMPARE(toggle->isChecked(), ownerAccepts);
+
+        // The keyboard asks the same way.
+        toggle->setFocus();
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QCOMPARE(requested.size(), 2);
+        QCOMPARE(requested.last(), !ownerAccepts);
+        QCOMPARE(toggle->value(), false);
+    }
+
+    void selectOptionsAreKeyedWidgetsInThePopupLayer()
+    {
+        UiFixture f;
+        KitSelect* select = languageSelect(column(f));
+        QSignalSpy chosen(select, &KitSelect::chosen);
+        QVERIFY(f.show());
+        QCOMPARE(select->caption(), QStringLiteral("English"));
+
+        QVERIFY(tapKey(f.window(), "language-select"));
+        QWidget* german = byKey(f.window(), "language-de");
+        QVERIFY(german);
+        QCOMPARE(german->window(), f.window());
+        QVERIFY(f.frame()->popupLayer()->isAncestorOf(german));
+        QCOMPARE(qobject_cast<KitButton*>(byKey(f.window(), "language-en"))->isChecked(), true);
+        // Below the select.
+        QVERIFY(german->mapTo(f.frame(), QPoint(0, 0)).y() > select->mapTo(f.frame(), QPoint(0, select->height())).y());
+
+        QVERIFY(tap(german));
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().toString(), QStringLiteral("de"));
+        QVERIFY(!select->isOpen());
+        QVERIFY(spinUntil([&] { return !byKey(f.window(), "language-de"); }));
+        QVERIFY(!f.frame()->popupLayer()->isVisible());
+        // The owner decides what is shown.
+        QCOMPARE(select->caption(), QStringLiteral("English"));
+        select->setValue("de");
+        QCOMPARE(select->caption(), QStringLiteral("Deutsch"));
+    }
+
+    void selectClosesWithoutAChoice_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("a click outside") << "outside";
+    }
+    void selectClosesWithoutAChoice()
+    {
+        QFETCH(QString, how);
+        UiFixture f;
+        QVBoxLayout* layout = column(f);
+        KitSelect* select = languageSelect(layout);
+        auto* below = new KitButton(ButtonKind::primary);
+        below->setObjectName("below");
+        layout->addStretch();
+        f.frame()->content()->layout()->addWidget(below);
+        QSignalSpy chosen(select, &KitSelect::chosen);
+        QSignalSpy belowClicked(below, &QPushButton::clicked);
+        QVERIFY(f.show());
+        QVERIFY(tapKey(f.window(), "language-select"));
+        QVERIFY(select->isOpen());
+
+        if (how == "esc") {
+            QWidget* focused = select->popup()->focusWidget();
+            QVERIFY(focused);
+            QTest::keyClick(focused, Qt::Key_Down); // moving through the list chooses nothing
+            QTest::keyClick(select->popup()->focusWidget(), Qt::Key_Escape);
+        } else {
+            QVERIFY(tap(below));
+            QCOMPARE(belowClicked.size(), 0); // the press closes the list and goes no further
+        }
+        QVERIFY(!select->isOpen());
+        QVERIFY(spinUntil([&] { return !byKey(f.window(), "language-en"); }));
+        QCOMPARE(chosen.size(), 0);
+        QVERIFY(tap(below));
+        QCOMPARE(belowClicked.size(), 1);
+    }
+
+    void selectAnswersTheKeyboard()
+    {
+        UiFixture f;
+        KitSelect* select = languageSelect(column(f));
+        QSignalSpy chosen(select, &KitSelect::chosen);
+        QVERIFY(f.show());
+        select->setFocus();
+        QTest::keyClick(select, Qt::Key_Space);
+        QVERIFY(select->isOpen());
+        QCOMPARE(select->popup()->focusWidget()->objectName(), QStringLiteral("language-en"));
+        QTest::keyClick(select->popup()->focusWidget(), Qt::Key_Down);
+        QTest::keyClick(select->popup()->focusWidget(), Qt::Key_Down);
+        QTest::keyClick(select->popup()->focusWidget(), Qt::Key_Return);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().toString(), QStringLiteral("fr"));
+        QVERIFY(!select->isOpen());
+    }
+
+    void aLongListScrollsInsideTheWindow()
+    {
+        UiFixture f;
+        QVBoxLayout* layout = column(f);
+        layout->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+        auto* select = new KitSelect;
+        select->setObjectName("site-select");
+        QList<SelectOption> options;
+        for (int i = 0; i < 40; ++i)
+            options.append({ QString::number(i), QStringLiteral("Site %1").arg(i) });
+        select->setOptions(options, "site-");
+        select->setFixedSize(240, 40);
+        layout->addWidget(select);
+        QVERIFY(f.show(QSize(800, 600)));
+        QVERIFY(tapKey(f.window(), "site-select"));
+        KitSelectPopup* popup = select->popup();
+        QVERIFY(popup);
+        QVERIFY(f.frame()->rect().contains(popup->geometry()));
+        // The last option is reached by scrolling, and a tap chooses it.
+        QSignalSpy chosen(select, &KitSelect::chosen);
+        QVERIFY(tapKey(f.window(), "site-39"));
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().toString(), QStringLiteral("39"));
+    }
+
+    void toastsShowOneAtATime()
+    {
+        UiFixture f(10s);
+        column(f);
+        QVERIFY(f.show());
+        Toaster& toaster = f.context().toaster();
+        toaster.show(Toast { "Saved", std::nullopt, ToastVariant::primary, "first-toast" });
+        QPointer<KitToast> first = toaster.current();
+        QVERIFY(byKey(f.window(), "first-toast"));
+        toaster.show(
+            Toast { "Could not save", QString("The disk is full."), ToastVariant::destructive, "save-failed-toast" });
+        QVERIFY(!first);
+        QVERIFY(!byKey(f.window(), "first-toast"));
+        KitToast* shown = qobject_cast<KitToast*>(byKey(f.window(), "save-failed-toast"));
+        QVERIFY(shown);
+        QCOMPARE(shown->toast().variant, ToastVariant::destructive);
+        QCOMPARE(shown->property("variant").toString(), QStringLiteral("destructive"));
+        QVERIFY(byText(f.window(), "The disk is full."));
+        // At the bottom centre.
+        const QRect area(shown->mapTo(f.frame(), QPoint(0, 0)), shown->size());
+        QVERIFY(qAbs(area.center().x() - f.frame()->width() / 2) <= 1);
+        QVERIFY(area.bottom() < f.frame()->height());
+        QVERIFY(area.bottom() > f.frame()->height() - 60);
+    }
+
+    void aToastClosesByItselfAfterFiveSeconds()
+    {
+        UiFixture f;
+        column(f);
+        QVERIFY(f.show());
+        f.context().toaster().show(Toast { "Copied" });
+        QTest::qWait(4500);
+        QVERIFY(byText(f.window(), "Copied"));
+        QVERIFY(spinUntil([&] { return !byText(f.window(), "Copied"); }, 1500));
+        QVERIFY(!f.frame()->toastLayer()->isVisible());
+    }
+
+    void aNewToastStartsItsOwnTime()
+    {
+        UiFixture f(300ms);
+        column(f);
+        QVERIFY(f.show());
+        f.context().toaster().show(Toast { "One" });
+        QTest::qWait(200);
+        f.context().toaster().show(Toast { "Two" });
+        QTest::qWait(200);
+        QVERIFY(byText(f.window(), "Two"));
+        QVERIFY(spinUntil([&] { return !f.context().toaster().current(); }, 2000));
+    }
+
+    void buttonLabelKeepsItsIconAndElidesItsLabel()
+    {
+        UiFixture f;
+        QVBoxLayout* layout = column(f);
+        auto* wide = new KitButton(ButtonKind::outline);
+        wide->setLabel("copy", "Copy all codes");
+        wide->setFixedSize(300, 44);
+        auto* narrow = new KitButton(ButtonKind::outline);
+        narrow->setObjectName("narrow");
+        ButtonLabel* label = narrow->setLabel("copy", "Copy all codes to the clipboard");
+        narrow->setFixedSize(110, 44);
+        layout->addWidget(wide);
+        layout->addWidget(narrow);
+        QVERIFY(f.show());
+
+        QVERIFY(!wide->buttonLabel()->label()->isElided());
+        QCOMPARE(label->icon()->size(), QSize(18, 18));
+        QCOMPARE(wide->buttonLabel()->icon()->size(), QSize(18, 18));
+        QVERIFY(label->label()->isElided());
+        QVERIFY(label->label()->shownText().endsWith(QChar(0x2026)));
+        QCOMPARE(label->label()->text(), QStringLiteral("Copy all codes to the clipboard"));
+        QVERIFY(narrow->rect().contains(label->geometry()));
+        // The caption leaves the click to the button.
+        QSignalSpy clicked(narrow, &QPushButton::clicked);
+        QVERIFY(tap(byText(f.window(), "Copy all codes to the clipboard")));
+        QCOMPARE(clicked.size(), 1);
+    }
+
+    void textsAppearAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("markup") << "<b>x</b>";
+        QTest::newRow("ampersand") << "A & B";
+        QTest::newRow("catalogue text with a host from the network") << "host";
+    }
+    void textsAppearAsTheyAre()
+    {
+        QFETCH(QString, text);
+        UiFixture f;
+        if (text == "host")
+            text = f.context().l10n().certWarningBody("<i>gw</i> & co");
+        QVBoxLayout* layout = column(f);
+        auto* label = new KitLabel(text);
+        auto* block = new TextBlock(text, 1.5);
+        auto* button = new KitButton(ButtonKind::primary);
+        button->setObjectName("button");
+        button->setCaption(text);
+        setPlainToolTip(button, text);
+        auto* select = new KitSelect;
+        select->setOptions({ { "x", text } }, "option-");
+        select->setValue("x");
+        layout->addWidget(label);
+        layout->addWidget(block);
+        layout->addWidget(button);
+        layout->addWidget(select);
+        QVERIFY(f.show());
+
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(block->textFormat(), Qt::PlainText);
+        QCOMPARE(block->text(), text);
+        QCOMPARE(button->caption(), text);
+        QVERIFY(byText(f.window(), text) == select); // the last of all that show it
+        f.context().toaster().show(Toast { text, text });
+        QVERIFY(byText(f.window(), text) == f.context().toaster().current()->body());
+        // "&" is no mnemonic: it shows once and no key activates the button.
+        QVERIFY(QKeySequence::mnemonic(button->text()).isEmpty());
+        QVERIFY(QKeySequence::mnemonic(select->text()).isEmpty());
+        for (QLabel* toastLabel : f.context().toaster().current()->findChildren<QLabel*>())
+            QCOMPARE(toastLabel->textFormat(), Qt::PlainText);
+        // The tooltip reads the same text.
+        QTextDocument tip;
+        tip.setHtml(button->toolTip());
+        if (Qt::mightBeRichText(button->toolTip()))
+            QCOMPARE(tip.toPlainText(), text);
+        else
+            QCOMPARE(button->toolTip(), text);
+    }
+
+    void screenshotsInBothThemes()
+    {
+        for (const bool dark : { false, true }) {
+            UiFixture f(60s);
+            f.context().theme().setTheme(dark ? Theme::dark() : Theme::light());
+            QVBoxLayout* layout = column(f);
+            auto* card = new KitCard;
+            auto* inCard = new QVBoxLayout(card);
+            const QList<QPair<ButtonKind, QString>> kinds { { ButtonKind::primary, "Primary" },
+                { ButtonKind::outline, "Outline" }, { ButtonKind::destructive, "Destructive" },
+                { ButtonKind::ghost, "Ghost" }, { ButtonKind::secondary, "Secondary" } };
+            for (const auto& [kind, caption] : kinds) {
+                auto* button = new KitButton(kind);
+                button->setCaption(caption);
+                button->setFixedWidth(200);
+                inCard->addWidget(button);
+            }
+            auto* muted = new KitButton(ButtonKind::primary);
+            muted->setCaption("Muted look");
+            muted->setMutedLook(true);
+            inCard->addWidget(muted);
+            auto* withLabel = new KitButton(ButtonKind::primary);
+            withLabel->setLabel("plus", "Icon and text");
+            withLabel->setFixedSize(200, 40);
+            inCard->addWidget(withLabel);
+            auto* icons = new QHBoxLayout;
+            for (const ButtonKind kind : { ButtonKind::tonalIcon, ButtonKind::plainIcon }) {
+                auto* icon = new KitButton(kind);
+                icon->setIconName("close");
+                icon->setFixedSize(44, 44);
+                icons->addWidget(icon);
+            }
+            auto* off = new KitSwitch;
+            auto* on = new KitSwitch;
+            on->setValue(true);
+            icons->addWidget(off);
+            icons->addWidget(on);
+            inCard->addLayout(icons);
+            layout->addWidget(card);
+            KitSelect* select = languageSelect(layout);
+            QVERIFY(f.show(QSize(720, 640)));
+            QVERIFY(tapKey(f.window(), "language-select"));
+            f.context().toaster().show(
+                Toast { "Settings saved", QString("Your changes are stored."), ToastVariant::plain, "saved-toast" });
+            QVERIFY(select->isOpen());
+            const QString name = QStringLiteral("kit_controls_%1").arg(dark ? "dark" : "light");
+            QVERIFY(QFile::exists(grabTo(f.window(), name)));
+        }
+    }
+};
+
+QTEST_MAIN(KitControlsTest)
+#include "tst_kit_controls.moc"
