@@ -15,9 +15,10 @@ private:
 private slots:
     void everyKeyIsCroatian()
     {
+        // durationMinutes: the given Croatian forms are all "<count> min", which is also the English text.
         const QStringList faults = testsupport::translationFaults(hr(),
             { "addProxyToken", "headerAppName", "presetSummaryCount", "printStepFormat", "profileImportPasteHint",
-                "settingsAboutCopyright", "tabWifi", "trayTooltip", "wifiTitle" });
+                "settingsAboutCopyright", "tabWifi", "trayTooltip", "wifiTitle", "durationMinutes" });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
