@@ -1,6 +1,7 @@
 #include "mcp/mcp_controller.h"
 
 #include "async/spawn.h"
+#include "mcp/failure_text.h"
 #include "mcp/mcp_http_server.h"
 #include "mcp/mcp_protocol.h"
 #include "mcp/voucher_tools.h"
@@ -17,17 +18,6 @@ const QString kInstructions = QStringLiteral(
     "Tessevo creates UniFi hotspot guest vouchers on the controller the user selected in the app. Call get_status "
     "first to see the profile, site, presets and limits. Prefer a saved preset when one fits. Read the codes back "
     "exactly as returned; guests type them into the hotspot portal.");
-
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(std::move(failure));
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 } // namespace
 
@@ -151,7 +141,7 @@ QCoro::Task<> McpController::load()
         failure = std::current_exception();
     }
     if (failure) {
-        publish(m_status.copyWith(std::nullopt, McpRunState::failed, std::nullopt, failureText(failure), true));
+        publish(m_status.copyWith(std::nullopt, McpRunState::failed, std::nullopt, mcpFailureText(failure), true));
         co_return;
     }
     publish(m_status.copyWith(*settings));
@@ -207,7 +197,7 @@ QCoro::Task<> McpController::start()
     }
     // Any other failure must not leave the status at "starting" for good: the card would offer no
     // way to try again.
-    publish(m_status.copyWith(std::nullopt, McpRunState::failed, std::nullopt, failureText(failure), true));
+    publish(m_status.copyWith(std::nullopt, McpRunState::failed, std::nullopt, mcpFailureText(failure), true));
     std::rethrow_exception(failure);
 }
 
