@@ -7,6 +7,8 @@
 #include "main/qt_host_window.h"
 #include "main/qt_tray_facility.h"
 #include "main/window_lifecycle.h"
+#include "mcp/mcp_controller.h"
+#include "mcp/mcp_providers.h"
 #include "platform/desktop_tray_service.h"
 #include "platform/package_info.h"
 #include "platform/watch_bridge.h"
@@ -68,5 +70,9 @@ int tessevo_main(int argc, const char* const* argv)
     // Other platforms link a companion watch application here; this desktop has none.
     WatchBridge watchBridge;
     spawn(watchBridge.registerBridge(), "registering the watch bridge");
+
+    // Created here, not by a screen: when the user has switched the MCP server on, it runs from
+    // launch, also while the window is hidden in the tray.
+    registry->read(mcpControllerProvider);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "mcp/mcp_protocol.h"
 
+#include "mcp/failure_text.h"
 #include <algorithm>
 #include <utility>
 
@@ -35,17 +36,6 @@ std::optional<Json> objectOrEmpty(const Json& container, std::string_view key)
     if (!value->is_object())
         return std::nullopt;
     return *value;
-}
-
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(std::move(failure));
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 } // namespace
@@ -194,7 +184,7 @@ QCoro::Task<Json> McpProtocol::call(Json params) const
         failure = std::current_exception();
     }
     // The text names the failure only: the arguments may hold what the user typed.
-    co_return McpToolResult { QStringLiteral("The app could not complete this: ") + failureText(failure), std::nullopt,
-        true }
+    co_return McpToolResult { QStringLiteral("The app could not complete this: ") + mcpFailureText(failure),
+        std::nullopt, true }
         .toJson();
 }

@@ -6,11 +6,19 @@
 #include "state/registry.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 class EntryTest : public QObject {
     Q_OBJECT
 private slots:
+    // The launch reads the MCP settings (and stores a token when none is stored): never the user's own.
+    void initTestCase()
+    {
+        QVERIFY(m_data.isValid());
+        qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
+    }
+
     void entryPointOpensTheWindowAndCreatesTheRegistry()
     {
         QCOMPARE(tessevo_main(0, nullptr), 0);
@@ -43,6 +51,9 @@ private slots:
         QCOMPARE(lifecycle->state(), AppLifecycle::State::resumed);
         window->close();
     }
+
+private:
+    QTemporaryDir m_data;
 };
 
 QTEST_MAIN(EntryTest)

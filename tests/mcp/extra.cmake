@@ -24,7 +24,7 @@ set_tests_properties(mcp_http_server_asan PROPERTIES
 
 # The official MCP SDK client against the endpoint (skipped without node, npm or the packages).
 add_executable(mcp_test_server "${CMAKE_CURRENT_SOURCE_DIR}/mcp/mcp_test_server.cpp")
-target_link_libraries(mcp_test_server PRIVATE core tessevo_warnings)
+target_link_libraries(mcp_test_server PRIVATE testsupport core tessevo_warnings)
 add_test(NAME mcp_sdk_interop
     COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/mcp/run_interop.sh" "$<TARGET_FILE:mcp_test_server>"
             "${CMAKE_CURRENT_SOURCE_DIR}/mcp/interop" "${CMAKE_CURRENT_BINARY_DIR}/mcp_interop")

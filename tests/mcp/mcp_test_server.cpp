@@ -1,9 +1,19 @@
-// Serves the MCP protocol on 127.0.0.1 at a free port over a small tool set, for clients outside
-// this build (the SDK check). Prints "listening <port> <token>" and serves until standard input closes.
+// Serves the MCP protocol on 127.0.0.1 at a free port over the real voucher tools, for clients
+// outside this build (the SDK check). The tools work through an application controller that
+// speaks to the in-memory fake controller: one profile "Office" with the one site "Lobby", where
+// a create answers with the voucher 1234567890. Prints "listening <port> <token>" and serves until
+// standard input closes.
 
 #include "mcp/mcp_http_server.h"
 #include "mcp/mcp_protocol.h"
 #include "mcp/mcp_settings.h"
+#include "mcp/voucher_tools.h"
+#include "state/app_providers.h"
+#include "state/app_unlocked.h"
+#include "state/registry.h"
+#include "support/app_controller_fixture.h"
+#include "support/run_task.h"
+#include "support/voucher_replies.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -12,15 +22,10 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace {
+using testsupport::AppControllerFixture;
+using Reply = testsupport::FakeController::Reply;
 
-QCoro::Task<McpToolResult> echo(Json arguments)
-{
-    const std::optional<QString> text = json::textOf(arguments, { "text" });
-    if (!text)
-        throw McpInvalidParams(QStringLiteral("text is required"));
-    co_return McpToolResult { *text, std::nullopt, false };
-}
+namespace {
 
 QCoro::Task<> serve(std::shared_ptr<McpHttpServer> server, QString token)
 {
@@ -34,17 +39,43 @@ QCoro::Task<> serve(std::shared_ptr<McpHttpServer> server, QString token)
     }
 }
 
+void stockController(AppControllerFixture& f)
+{
+    SavedController controller;
+    controller.id = QStringLiteral("ctl-c1");
+    controller.name = QStringLiteral("Front desk");
+    controller.host = QStringLiteral("c1");
+    controller.apiKey = QStringLiteral("key");
+    Profile profile;
+    profile.id = QStringLiteral("p1");
+    profile.name = QStringLiteral("Office");
+    profile.controllers = { controller };
+    testsupport::runTask(f.profiles->upsert(profile));
+    f.controller.controllerWithSites(QStringLiteral("c1"), { { QStringLiteral("lobby"), QStringLiteral("Lobby") } });
+    const QByteArray created = R"({"data":[{"id":"n1","code":"1234567890","name":"Voucher",)"
+                               R"("timeLimitMinutes":60,"authorizedGuestLimit":1}]})";
+    f.controller.on(
+        QStringLiteral("c1"), "POST", testsupport::vouchersPath(QStringLiteral("lobby")), Reply::json(200, created));
+    f.controller.on(
+        QStringLiteral("c1"), testsupport::vouchersPath(QStringLiteral("lobby")), Reply::json(200, R"({"data":[]})"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    AppControllerFixture f;
+    stockController(f);
+    Registry registry;
+    registry.overrideWithValue(appControllerProvider, f.app);
+    registry.overrideWithValue<SettingsStore>(settingsStoreProvider, f.settings);
+    registry.overrideWithValue(appUnlockedProvider, std::make_shared<AppUnlocked>());
+    auto tools = VoucherTools::create(&registry, [] { return false; });
+
     const QString token = generateMcpToken();
-    McpTool echoTool { "echo", "Echo", "Returns its text argument.",
-        Json::parse(R"({"type":"object","properties":{"text":{"type":"string"}},"required":["text"]})"), true, false,
-        echo };
     auto protocol = std::make_shared<const McpProtocol>(
-        "tessevo", "0.0.0-test", "A test server.", [echoTool] { return QList<McpTool> { echoTool }; });
+        "tessevo", "0.0.0-test", "A test server.", [tools] { return tools->tools(); });
     auto server = std::make_shared<McpHttpServer>(protocol, [token] { return token; });
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {

@@ -1,5 +1,6 @@
-// Drives the MCP test server with the official SDK client: connect, ping, list, call, and an
-// unknown tool that must come back as a JSON-RPC error -32602. Exits non-zero on any difference.
+// Drives the MCP test server with the official SDK client: connect, ping, list the voucher tools,
+// read the status, create a voucher, and send a wrong argument and an unknown tool, both of which
+// must come back as JSON-RPC errors -32602. Exits non-zero on any difference.
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StreamableHTTPClientTransport } from "@modelcontextprotocol/sdk/client/streamableHttp.js";
 import { McpError } from "@modelcontextprotocol/sdk/types.js";
@@ -18,11 +19,29 @@ await client.connect(transport);
 await client.ping();
 
 const { tools } = await client.listTools();
-if (tools.length !== 1 || tools[0].name !== "echo" || tools[0].annotations?.readOnlyHint !== true)
+const names = tools.map((tool) => tool.name).join(",");
+if (names !== "get_status,select_profile,select_site,create_vouchers,list_vouchers" ||
+    tools[0].annotations?.readOnlyHint !== true)
   fail(`unexpected tools ${JSON.stringify(tools)}`);
 
-const result = await client.callTool({ name: "echo", arguments: { text: "grüße" } });
-if (result.isError || result.content?.[0]?.text !== "grüße") fail(`unexpected result ${JSON.stringify(result)}`);
+const status = await client.callTool({ name: "get_status", arguments: {} });
+const statusText = status.content?.[0]?.text ?? "";
+if (status.isError || !statusText.startsWith("Profile: Office (controller Front desk)\nSite: Lobby\n") ||
+    status.structuredContent?.site?.id !== "lobby")
+  fail(`unexpected status ${JSON.stringify(status)}`);
+
+const created = await client.callTool({ name: "create_vouchers", arguments: { minutes: 60 } });
+if (created.isError ||
+    created.content?.[0]?.text !== "Created 1 voucher on Lobby (1 hour, 1 guest(s) each): 12345-67890" ||
+    created.structuredContent?.vouchers?.[0]?.code !== "12345-67890")
+  fail(`unexpected create ${JSON.stringify(created)}`);
+
+const refused = await client.callTool({ name: "create_vouchers", arguments: { count: 2 } }).then(
+  (result) => result,
+  (error) => error,
+);
+if (!(refused instanceof McpError) || refused.code !== -32602 || !refused.message.includes("Give either preset or minutes."))
+  fail(`unexpected refusal ${refused}`);
 
 try {
   await client.callTool({ name: "no_such_tool", arguments: {} });
