@@ -18,7 +18,9 @@ private slots:
     {
         const QStringList faults = testsupport::translationFaults(lv(),
             { "headerAppName", "presetSummaryCount", "profileImportPasteHint", "settingsAboutCopyright", "tabWifi",
-                "trayTooltip", "wifiTitle" });
+                "trayTooltip", "wifiTitle",
+                // Latvian writes minutes as "min" for every count, which is the English abbreviation.
+                "durationMinutes" });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
