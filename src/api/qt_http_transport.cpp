@@ -90,7 +90,7 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
         ? m_manager->sendCustomRequest(networkRequest(request), request.method)
         : m_manager->sendCustomRequest(networkRequest(request), request.method, request.body);
     AbortReason reason = AbortReason::none;
-    m_inFlight.insert(reply, &reason);
+    m_inFlight.add(reply, &reason);
     auto abortFor = [reply, &reason](AbortReason why) {
         if (reason == AbortReason::none)
             reason = why;
@@ -190,10 +190,7 @@ void QtHttpTransport::close()
     if (m_closed)
         return;
     m_closed = true;
-    for (AbortReason* reason : std::as_const(m_inFlight)) {
-        if (*reason == AbortReason::none)
-            *reason = AbortReason::closed;
-    }
+    m_inFlight.markClosed();
     if (!m_manager)
         return;
     // The waiting operations resume with their failure on the next turn of the event loop, not inside
@@ -206,12 +203,7 @@ void QtHttpTransport::close()
 
 void QtHttpTransport::abortAll()
 {
-    // Aborting resumes the waiting request at once and it leaves the table: look each one up again.
-    const QList<QNetworkReply*> replies = m_inFlight.keys();
-    for (QNetworkReply* reply : replies) {
-        if (m_inFlight.contains(reply))
-            reply->abort();
-    }
+    m_inFlight.abortAll();
     if (m_manager)
         m_manager->deleteLater();
 }

@@ -2,6 +2,7 @@
 
 #include "api/certificate_pin.h"
 #include "api/http_transport.h"
+#include "api/in_flight_replies.h"
 
 #include <QHash>
 #include <QPointer>
@@ -55,8 +56,7 @@ private:
     std::chrono::milliseconds m_inactivityTimeout;
     std::chrono::milliseconds m_overallTimeout;
     QPointer<QNetworkAccessManager> m_manager;
-    // Each in-flight reply with the abort reason that lives in its request's coroutine frame.
-    QHash<QNetworkReply*, AbortReason*> m_inFlight;
+    InFlightReplies<AbortReason> m_inFlight;
     // In-flight replies whose handshake met a certificate the system does not trust.
     QSet<QNetworkReply*> m_metPin;
     bool m_closed = false;

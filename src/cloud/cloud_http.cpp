@@ -72,7 +72,7 @@ QCoro::Task<Json> CloudHttp::request(QByteArray method, QUrl url, QString token,
     QNetworkReply* reply = body ? m_manager->sendCustomRequest(request, method, QByteArray::fromStdString(body->dump()))
                                 : m_manager->sendCustomRequest(request, method);
     AbortReason reason = AbortReason::none;
-    m_inFlight.insert(reply, &reason);
+    m_inFlight.add(reply, &reason);
     auto abortFor = [reply, &reason](AbortReason why) {
         if (reason == AbortReason::none)
             reason = why;
@@ -137,10 +137,7 @@ void CloudHttp::close()
     if (m_closed)
         return;
     m_closed = true;
-    for (AbortReason* reason : std::as_const(m_inFlight)) {
-        if (*reason == AbortReason::none)
-            *reason = AbortReason::closed;
-    }
+    m_inFlight.markClosed();
     if (!m_manager)
         return;
     // The waiting calls resume with their failure on the next turn of the event loop, not inside
@@ -153,12 +150,7 @@ void CloudHttp::close()
 
 void CloudHttp::abortAll()
 {
-    // Aborting resumes the waiting call at once and it leaves the table: look each one up again.
-    const QList<QNetworkReply*> replies = m_inFlight.keys();
-    for (QNetworkReply* reply : replies) {
-        if (m_inFlight.contains(reply))
-            reply->abort();
-    }
+    m_inFlight.abortAll();
     if (m_manager)
         m_manager->deleteLater();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/http_transport.h"
+#include "api/in_flight_replies.h"
 #include "models/json_read.h"
 
 #include <QByteArray>
@@ -56,7 +57,6 @@ private:
 
     std::chrono::milliseconds m_limit;
     QPointer<QNetworkAccessManager> m_manager;
-    // Each reply in flight with the abort reason that lives in its call's coroutine frame.
-    QHash<QNetworkReply*, AbortReason*> m_inFlight;
+    InFlightReplies<AbortReason> m_inFlight;
     bool m_closed = false;
 };
