@@ -8,6 +8,8 @@ set(TESSEVO_FILE_DESCRIPTION "Tessevo")
 set(TESSEVO_COMPANY_NAME "Tessevo")
 set(TESSEVO_LEGAL_COPYRIGHT "© 2026 Tessevo")
 set(TESSEVO_BUILD_NUMBER 6)
+# The product web site: the settings links, the PNG cards' footer and the header byline name it.
+set(TESSEVO_PRODUCT_SITE "https://tessevo.app")
 set(TESSEVO_FULL_VERSION "${PROJECT_VERSION}+${TESSEVO_BUILD_NUMBER}")
 
 set(TESSEVO_APP_INFO_DIR "${CMAKE_BINARY_DIR}/generated/app_info")
