@@ -18,6 +18,7 @@
 #include "state/registry.h"
 #include "ui/platform/qt_clipboard.h"
 #include "ui/platform/qt_url_launcher.h"
+#include "ui/widgets/app_fonts.h"
 #include "ui/widgets/app_frame.h"
 
 #include "app_info.h"
@@ -55,6 +56,7 @@ int tessevo_main(int argc, const char* const* argv)
 
     // Every view lives in the frame. The screens will choose the locale and the theme; until
     // then the window shows an empty page in English and the light look.
+    app_fonts::registerBundledFonts(app_fonts::bundledFontDir());
     auto* localization = new LocalizationScope(registry);
     localization->setLocale(AppLocale(QStringLiteral("en")));
     UiServices services;

@@ -4,6 +4,7 @@
 #include "state/cloud_settings_sync.h"
 #include "support/run_task.h"
 #include "support/voucher_replies.h"
+#include "ui/widgets/app_fonts.h"
 
 #include <QTest>
 
@@ -32,6 +33,8 @@ QStringList grantedSites(const QByteArray& configurationJson)
 
 UiFixture::UiFixture(std::chrono::milliseconds toastDuration)
 {
+    // The suites run from the build's test folder, not next to the app library.
+    app_fonts::registerBundledFonts(QStringLiteral(TESSEVO_APP_FONT_DIR));
     // Every entry the screens read is the fixture's, set before anything reads them; the
     // language and reachability entries keep their own creators over these.
     registry.overrideWithValue(appControllerProvider, core.app);
