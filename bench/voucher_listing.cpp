@@ -10,6 +10,7 @@
 #include "api/controller_url.h"
 #include "api/function_transport.h"
 #include "api/unifi_client.h"
+#include "platform/local_time_zone.h"
 #include "state/app_controller.h"
 #include "state/app_lifecycle.h"
 #include "storage/secure_profile_store.h"
@@ -317,6 +318,8 @@ void print(const Figures& f, int rounds, qsizetype bytes)
 
 int main(int argc, char** argv)
 {
+    // As the app's entry point does, before any time is converted.
+    platform::pinLocalTimeZone();
     QCoreApplication application(argc, argv);
     QCommandLineParser options;
     options.addHelpOption();

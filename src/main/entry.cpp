@@ -10,6 +10,7 @@
 #include "mcp/mcp_controller.h"
 #include "mcp/mcp_providers.h"
 #include "platform/desktop_tray_service.h"
+#include "platform/local_time_zone.h"
 #include "platform/package_info.h"
 #include "platform/watch_bridge.h"
 #include "state/app_controller.h"
@@ -30,6 +31,7 @@ int tessevo_main(int argc, const char* const* argv)
     // The arguments are accepted for symmetry with the runner; the application takes no options.
     Q_UNUSED(argc);
     Q_UNUSED(argv);
+    platform::pinLocalTimeZone();
 
     // One name and one version everywhere: the window system, the review prompt (which asks once per
     // version, without the build number) and the MCP server read them from the application object.
