@@ -2,15 +2,44 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 
 #include <optional>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
 namespace app_fonts {
+
+namespace {
+
+// The folder of this library (data/), found from its own code, never from the working directory.
+QString libraryFolder()
+{
+#if defined(_WIN32)
+    HMODULE module = nullptr;
+    wchar_t path[MAX_PATH] {};
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            reinterpret_cast<LPCWSTR>(&libraryFolder), &module)
+        && GetModuleFileNameW(module, path, MAX_PATH) > 0)
+        return QFileInfo(QString::fromWCharArray(path)).absolutePath();
+#else
+    Dl_info info {};
+    if (dladdr(reinterpret_cast<void*>(&libraryFolder), &info) != 0 && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+#endif
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("data"));
+}
+
+} // namespace
 
 QString bundledFontDir()
 {
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("data/assets/fonts"));
+    return QDir(libraryFolder()).absoluteFilePath(QStringLiteral("assets/fonts"));
 }
 
 bool registerBundledFonts(const QString& fontDir)

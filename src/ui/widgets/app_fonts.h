@@ -9,7 +9,8 @@ namespace app_fonts {
 // The family the bundled files register as.
 inline constexpr auto kNotoSansFamily = "Noto Sans";
 
-// The folder the build copies the files into, next to the app library.
+// The folder the build copies the files into: assets/fonts beside the app library, wherever the
+// process was started from.
 QString bundledFontDir();
 
 // Registers the regular and bold files in `fontDir` with the font database, once per process:
