@@ -6,4 +6,5 @@
 class QtClipboard : public Clipboard {
 public:
     void setText(QString text) override;
+    QCoro::Task<std::optional<QString>> readText() override;
 };

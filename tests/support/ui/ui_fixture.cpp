@@ -4,6 +4,8 @@
 #include "state/cloud_settings_sync.h"
 #include "support/run_task.h"
 #include "support/voucher_replies.h"
+#include "ui/platform/page_share_service.h"
+#include "ui/platform/qt_save_dialog.h"
 #include "ui/widgets/app_fonts.h"
 
 #include <QTest>
@@ -48,6 +50,8 @@ UiFixture::UiFixture(std::chrono::milliseconds toastDuration)
     registry.overrideWithValue(cloudSettingsAppliedProvider, core.settingsApplied);
     registry.overrideWithValue<MenuBarService>(menuBarServiceProvider, core.menuBar);
     registry.overrideWithValue<Biometrics>(biometricsProvider, biometrics);
+    registry.overrideWithValue<SaveDialog>(saveDialogProvider, saveDialog);
+    registry.overrideWithValue<ShareService>(shareServiceProvider, shareService);
 
     localization.setLocale(AppLocale(QStringLiteral("en")));
     UiServices services;

@@ -11,6 +11,8 @@
 #include "support/app_controller_fixture.h"
 #include "support/fake_biometrics.h"
 #include "support/fake_clipboard.h"
+#include "support/fake_save_dialog.h"
+#include "support/fake_share_service.h"
 #include "support/fake_url_launcher.h"
 #include "ui/widgets/app_frame.h"
 #include "ui/widgets/toaster.h"
@@ -37,6 +39,9 @@ public:
     std::shared_ptr<FakeBiometrics> biometrics = std::make_shared<FakeBiometrics>();
     std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
     std::shared_ptr<FakeUrlLauncher> urlLauncher = std::make_shared<FakeUrlLauncher>();
+    // Exports and shares ask these instead of the system's dialog and sheet.
+    std::shared_ptr<FakeSaveDialog> saveDialog = std::make_shared<FakeSaveDialog>();
+    std::shared_ptr<FakeShareService> shareService = std::make_shared<FakeShareService>();
     LocalizationScope localization;
 
     QMainWindow* window() const { return m_window.get(); }
