@@ -2,7 +2,9 @@
 
 #include "async/run_on_worker.h"
 #include "l10n/voucher_labels.h"
+#include "platform/file_export.h"
 #include "ui/platform/print_service.h"
+#include "ui/qr/qr_code.h"
 #include "ui/voucher_pdf/a4_sheet_layout.h"
 #include "ui/voucher_pdf/label_layout.h"
 #include "ui/voucher_pdf/pdf_document.h"
@@ -13,8 +15,6 @@
 #include <QCoroFuture>
 #include <QDateTime>
 #include <QDir>
-
-#include <qrcodegen.hpp>
 
 namespace {
 
@@ -60,20 +60,23 @@ QrModules qrModules(const QString& data)
 {
     if (data.isEmpty())
         return {};
-    const QByteArray utf8 = data.toUtf8();
-    std::vector<qrcodegen::QrSegment> segments;
-    try {
-        segments = qrcodegen::QrSegment::makeSegments(utf8.constData());
-        const qrcodegen::QrCode code
-            = qrcodegen::QrCode::encodeSegments(segments, qrcodegen::QrCode::Ecc::LOW, 1, 40, -1, false);
-        QrModules modules(std::size_t(code.getSize()), std::vector<bool>(std::size_t(code.getSize())));
-        for (int y = 0; y < code.getSize(); ++y)
-            for (int x = 0; x < code.getSize(); ++x)
-                modules[std::size_t(y)][std::size_t(x)] = code.getModule(x, y);
-        return modules;
-    } catch (const qrcodegen::data_too_long&) {
+    const std::optional<qrcodegen::QrCode> code = encodeQr(data);
+    if (!code)
         throw PdfError("The WiFi data is too long for a QR code");
-    }
+    const auto size = std::size_t(code->getSize());
+    QrModules modules(size, std::vector<bool>(size));
+    for (std::size_t y = 0; y < size; ++y)
+        for (std::size_t x = 0; x < size; ++x)
+            modules[y][x] = code->getModule(int(x), int(y));
+    return modules;
+}
+
+QCoro::Task<> savePdf(SaveDialog& dialog, QByteArray bytes, QString name)
+{
+    ShareRequest request;
+    request.files = { ShareFile { std::move(bytes), QStringLiteral("application/pdf"), QString() } };
+    request.fileNames = QStringList { std::move(name) };
+    co_await exportFile(dialog, std::move(request));
 }
 
 void drawBlock(PdfDocument& pdf, const TextBlock& block, QPointF origin, double scale)
@@ -226,6 +229,13 @@ QCoro::Task<bool> printVouchers(PrintService& printer, AppLocalizations l10n, QL
     co_return co_await printer.print(QStringLiteral("unifi-vouchers.pdf"), a4PrintLayout(), false, std::move(build));
 }
 
+QCoro::Task<> shareVoucherPdf(SaveDialog& dialog, AppLocalizations l10n, QList<Voucher> vouchers,
+    std::optional<QString> networkName, std::optional<QString> joinData)
+{
+    QByteArray bytes = co_await buildVoucherPdf(l10n, vouchers, networkName, joinData);
+    co_await savePdf(dialog, std::move(bytes), QStringLiteral("unifi-vouchers.pdf"));
+}
+
 QCoro::Task<bool> printVoucherSheet(
     PrintService& printer, AppLocalizations l10n, QList<Voucher> vouchers, VoucherSheetPrint options)
 {
@@ -234,6 +244,14 @@ QCoro::Task<bool> printVoucherSheet(
     PrintService::Build build = [bytes](QPageLayout) -> QCoro::Task<QByteArray> { co_return bytes; };
     co_return co_await printer.print(
         QStringLiteral("unifi-voucher-sheet.pdf"), a4PrintLayout(), false, std::move(build));
+}
+
+QCoro::Task<> shareVoucherSheetPdf(
+    SaveDialog& dialog, AppLocalizations l10n, QList<Voucher> vouchers, VoucherSheetPrint options)
+{
+    QByteArray bytes = co_await buildVoucherSheetPdf(
+        l10n, vouchers, options.layout, options.sheet, options.wifiName, options.wifiQrData);
+    co_await savePdf(dialog, std::move(bytes), QStringLiteral("unifi-voucher-sheet.pdf"));
 }
 
 QCoro::Task<bool> printVoucherLabels(PrintService& printer, AppLocalizations l10n, QList<Voucher> vouchers,

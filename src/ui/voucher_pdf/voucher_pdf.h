@@ -14,6 +14,7 @@
 #include <optional>
 
 class PrintService;
+class SaveDialog;
 
 // The three PDF documents vouchers leave on paper in: the A4 voucher sheet, the adhesive label
 // sheet and the individual labels, with their print and save entry points. Texts are taken
@@ -38,6 +39,8 @@ QCoro::Task<QByteArray> buildVoucherLabelPdf(AppLocalizations l10n, QList<Vouche
 // false when the dialog was cancelled; a cancelled save dialog is no failure either.
 QCoro::Task<bool> printVouchers(PrintService& printer, AppLocalizations l10n, QList<Voucher> vouchers,
     std::optional<QString> networkName, std::optional<QString> joinData);
+QCoro::Task<> shareVoucherPdf(SaveDialog& dialog, AppLocalizations l10n, QList<Voucher> vouchers,
+    std::optional<QString> networkName, std::optional<QString> joinData);
 
 struct VoucherSheetPrint {
     VoucherLabelLayout layout; // the default layout unless the caller gives one
@@ -47,6 +50,8 @@ struct VoucherSheetPrint {
 };
 QCoro::Task<bool> printVoucherSheet(
     PrintService& printer, AppLocalizations l10n, QList<Voucher> vouchers, VoucherSheetPrint options);
+QCoro::Task<> shareVoucherSheetPdf(
+    SaveDialog& dialog, AppLocalizations l10n, QList<Voucher> vouchers, VoucherSheetPrint options);
 // Laid out anew for every page the print dialog reports, so labels follow the paper picked there.
 QCoro::Task<bool> printVoucherLabels(PrintService& printer, AppLocalizations l10n, QList<Voucher> vouchers,
     VoucherLabelLayout layout, VoucherLabelSize size, QString wifiName, QString joinData);

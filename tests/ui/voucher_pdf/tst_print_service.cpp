@@ -1,4 +1,5 @@
 #include "pdf_fixtures.h"
+#include "support/fake_save_dialog.h"
 #include "support/pdf_tools.h"
 #include "support/run_task.h"
 #include "support/ui/fake_print_service.h"
@@ -72,6 +73,29 @@ private slots:
                 VoucherSheetPrint { {}, VoucherSheetFormat::defaultFormat(), QStringLiteral("Guest"),
                     QStringLiteral("WIFI:S:") + QString(4000, u'x') + QStringLiteral(";;") })));
         QVERIFY(printer.jobs.isEmpty());
+    }
+
+    void savesOnePdfUnderItsFixedName()
+    {
+        QTemporaryDir dir;
+        testsupport::FakeSaveDialog dialog;
+        dialog.answers = { testsupport::FakeSaveDialog::path(dir.filePath(QStringLiteral("a.pdf"))),
+            testsupport::FakeSaveDialog::path(dir.filePath(QStringLiteral("b.pdf"))),
+            testsupport::FakeSaveDialog::cancel() };
+        runTask(shareVoucherPdf(dialog, english(), vouchers(2), QStringLiteral("Guest"), kJoin));
+        runTask(shareVoucherSheetPdf(dialog, english(), vouchers(2),
+            VoucherSheetPrint { {}, VoucherSheetFormat::defaultFormat(), QStringLiteral("Guest"), kJoin }));
+        // A cancelled dialog is no failure, and writes nothing.
+        runTask(shareVoucherPdf(dialog, english(), vouchers(2), QStringLiteral("Guest"), kJoin));
+        QCOMPARE(dialog.suggestedNames,
+            (QStringList { QStringLiteral("unifi-vouchers.pdf"), QStringLiteral("unifi-voucher-sheet.pdf"),
+                QStringLiteral("unifi-vouchers.pdf") }));
+        for (const auto* name : { "a.pdf", "b.pdf" }) {
+            QFile file(dir.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().startsWith("%PDF-"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
     void printsEveryPageAtFullSize()
