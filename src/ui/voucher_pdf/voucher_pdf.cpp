@@ -105,6 +105,20 @@ LabelTexts labelTextsOf(
         validityOf(voucher, l10n), layout.footer };
 }
 
+// The plain inputs of a label document, taken from the catalogue on the UI thread.
+std::pair<DocumentInputs, QList<LabelTexts>> labelInputs(const AppLocalizations& l10n, const QList<Voucher>& vouchers,
+    const VoucherLabelLayout& layout, const QString& wifiName, const QString& joinData)
+{
+    DocumentInputs inputs;
+    inputs.fonts = fontsFor(QStringList { wifiName, layout.heading, layout.footer } + voucherFontTexts(vouchers, l10n));
+    inputs.qrData = joinData;
+    QList<LabelTexts> labels;
+    labels.reserve(vouchers.size());
+    for (const Voucher& voucher : vouchers)
+        labels.append(labelTextsOf(voucher, layout, wifiName, l10n));
+    return { inputs, labels };
+}
+
 QCoro::Task<QByteArray> onWorker(std::function<QByteArray()> work)
 {
     const QFuture<QByteArray> written = runOnWorker(std::move(work));
@@ -160,13 +174,7 @@ QCoro::Task<QByteArray> buildVoucherPdf(
 QCoro::Task<QByteArray> buildVoucherSheetPdf(AppLocalizations l10n, QList<Voucher> vouchers, VoucherLabelLayout layout,
     VoucherSheetFormat sheet, QString wifiName, QString joinData)
 {
-    DocumentInputs inputs;
-    inputs.fonts = fontsFor(QStringList { wifiName, layout.heading, layout.footer } + voucherFontTexts(vouchers, l10n));
-    inputs.qrData = joinData;
-    QList<LabelTexts> labels;
-    labels.reserve(vouchers.size());
-    for (const Voucher& voucher : vouchers)
-        labels.append(labelTextsOf(voucher, layout, wifiName, l10n));
+    const auto [inputs, labels] = labelInputs(l10n, vouchers, layout, wifiName, joinData);
 
     std::function<QByteArray()> write = [inputs, labels, layout, sheet]() {
         PdfDocument pdf(inputs.created, inputs.fonts ? &*inputs.fonts : nullptr);
@@ -195,13 +203,7 @@ QCoro::Task<QByteArray> buildVoucherSheetPdf(AppLocalizations l10n, QList<Vouche
 QCoro::Task<QByteArray> buildVoucherLabelPdf(AppLocalizations l10n, QList<Voucher> vouchers, VoucherLabelLayout layout,
     VoucherLabelSize size, QString wifiName, QString joinData)
 {
-    DocumentInputs inputs;
-    inputs.fonts = fontsFor(QStringList { wifiName, layout.heading, layout.footer } + voucherFontTexts(vouchers, l10n));
-    inputs.qrData = joinData;
-    QList<LabelTexts> labels;
-    labels.reserve(vouchers.size());
-    for (const Voucher& voucher : vouchers)
-        labels.append(labelTextsOf(voucher, layout, wifiName, l10n));
+    const auto [inputs, labels] = labelInputs(l10n, vouchers, layout, wifiName, joinData);
 
     std::function<QByteArray()> write = [inputs, labels, layout, size]() {
         PdfDocument pdf(inputs.created, inputs.fonts ? &*inputs.fonts : nullptr);
