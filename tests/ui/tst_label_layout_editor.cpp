@@ -71,11 +71,11 @@ public:
     QList<LabelTemplate> stored() { return runTask(store->load()); }
 
     // The template field, loaded (or failed) and shown.
-    LabelTemplateField* openField(
-        std::optional<VoucherLabelSize> size = VoucherLabelSize { 89, 36 }, const VoucherLabelLayout& layout = {})
+    LabelTemplateField* openField(std::optional<VoucherLabelSize> size = VoucherLabelSize { 89, 36 })
     {
         field = new LabelTemplateField(
-            ui.context(), layout, size, [this](const LabelTemplate& chosen) { picked << chosen; }, store);
+            ui.context(), VoucherLabelLayout {}, size, [this](const LabelTemplate& chosen) { picked << chosen; },
+            store);
         add(field);
         return field;
     }
@@ -140,8 +140,9 @@ private slots:
         VoucherLabelLayout layout;
         layout.heading = "Front desk";
         layout.marginMm = 1.5;
-        h.openField(VoucherLabelSize { 62, 29 }, layout);
+        h.openField(VoucherLabelSize { 62, 29 });
         QVERIFY(h.show());
+        h.field->setLabelLayout(layout); // the layout the owner holds when save is pressed
         QVERIFY(spinUntil([&] { return h.field->templates().has_value(); }));
 
         h.type("layout-template-name", "  Lobby  ");

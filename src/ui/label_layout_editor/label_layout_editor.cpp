@@ -29,11 +29,11 @@ LabelLayoutEditor::LabelLayoutEditor(
     m_footer = addTextField(
         "layout-footer", &AppLocalizations::layoutFooter, &VoucherLabelLayoutChanges::footer, m_layout.footer);
 
-    m_fontScale = addSlider("layout-font-scale", &AppLocalizations::layoutFontScale, VoucherLabelLayout::minFontScale,
+    addSlider("layout-font-scale", &AppLocalizations::layoutFontScale, VoucherLabelLayout::minFontScale,
         VoucherLabelLayout::maxFontScale, &VoucherLabelLayout::fontScale, &VoucherLabelLayoutChanges::fontScale);
-    m_qrScale = addSlider("layout-qr-scale", &AppLocalizations::layoutQrScale, VoucherLabelLayout::minQrScale,
+    addSlider("layout-qr-scale", &AppLocalizations::layoutQrScale, VoucherLabelLayout::minQrScale,
         VoucherLabelLayout::maxQrScale, &VoucherLabelLayout::qrScale, &VoucherLabelLayoutChanges::qrScale);
-    m_margin = addSlider("layout-margin", &AppLocalizations::layoutMargin, VoucherLabelLayout::minMarginMm,
+    addSlider("layout-margin", &AppLocalizations::layoutMargin, VoucherLabelLayout::minMarginMm,
         VoucherLabelLayout::maxMarginMm, &VoucherLabelLayout::marginMm, &VoucherLabelLayoutChanges::marginMm);
 
     auto* qrPosition = new QWidget;
@@ -79,12 +79,6 @@ LabelLayoutEditor::LabelLayoutEditor(
     sync();
 }
 
-void LabelLayoutEditor::setLabelLayout(const VoucherLabelLayout& layout)
-{
-    m_layout = layout;
-    sync();
-}
-
 QLineEdit* LabelLayoutEditor::addTextField(
     const char* key, Text label, std::optional<QString> VoucherLabelLayoutChanges::*change, const QString& text)
 {
@@ -104,7 +98,7 @@ QLineEdit* LabelLayoutEditor::addTextField(
     return edit;
 }
 
-LayoutSlider* LabelLayoutEditor::addSlider(const char* key, Text title, double minimum, double maximum,
+void LabelLayoutEditor::addSlider(const char* key, Text title, double minimum, double maximum,
     double VoucherLabelLayout::*value, std::optional<double> VoucherLabelLayoutChanges::*change)
 {
     auto* slider = new LayoutSlider(minimum, maximum);
@@ -116,7 +110,6 @@ LayoutSlider* LabelLayoutEditor::addSlider(const char* key, Text title, double m
     });
     m_column->addWidget(slider);
     m_sliders.append({ title, value, slider });
-    return slider;
 }
 
 void LabelLayoutEditor::addChip(const char* key, Text text, const QString& value)
@@ -157,8 +150,8 @@ void LabelLayoutEditor::addFlag(
 
 void LabelLayoutEditor::report(const VoucherLabelLayoutChanges& changes)
 {
-    // The editor shows the reported layout at once (a dragged slider must not jump back); the
-    // owner that keeps it may hand it back through setLabelLayout.
+    // The owner keeps the layout and makes a new editor only when it replaces the layout from
+    // outside, so the editor shows each reported layout itself (a dragged slider must not jump back).
     m_layout = m_layout.copyWith(changes);
     sync();
     if (m_onChanged)

@@ -21,8 +21,8 @@ class UiContext;
 // Edits a label layout: the custom heading and footer, text and QR scale, margin, where the QR
 // code stands, centred text and which parts the label shows, with a reset to the default. The
 // owner holds the layout: every change is reported as the current layout with the one field
-// replaced. The two text fields are filled from the layout once, when the editor is made, so an
-// owner that replaces the layout from outside (a template applied) makes a new editor.
+// replaced. The editor takes its layout once, when it is made, and then shows what it reports;
+// an owner that replaces the layout from outside (a template applied) makes a new editor.
 class LabelLayoutEditor : public QWidget {
     Q_OBJECT
 public:
@@ -32,15 +32,6 @@ public:
 
     LabelLayoutEditor(
         UiContext& context, VoucherLabelLayout layout, ChangeHandler onChanged, QWidget* parent = nullptr);
-
-    // The owner's current layout, shown by the sliders, chips and switches; the text fields keep
-    // what the user typed.
-    void setLabelLayout(const VoucherLabelLayout& layout);
-    const VoucherLabelLayout& labelLayout() const { return m_layout; }
-
-    LayoutSlider* fontScaleSlider() const { return m_fontScale; }
-    LayoutSlider* qrScaleSlider() const { return m_qrScale; }
-    LayoutSlider* marginSlider() const { return m_margin; }
 
 private:
     using Text = QString (AppLocalizations::*)() const;
@@ -68,8 +59,8 @@ private:
 
     QLineEdit* addTextField(
         const char* key, Text label, std::optional<QString> VoucherLabelLayoutChanges::*change, const QString& text);
-    LayoutSlider* addSlider(const char* key, Text title, double minimum, double maximum,
-        double VoucherLabelLayout::*value, std::optional<double> VoucherLabelLayoutChanges::*change);
+    void addSlider(const char* key, Text title, double minimum, double maximum, double VoucherLabelLayout::*value,
+        std::optional<double> VoucherLabelLayoutChanges::*change);
     void addChip(const char* key, Text text, const QString& value);
     void addFlag(const char* key, Text text, bool VoucherLabelLayout::*value,
         std::optional<bool> VoucherLabelLayoutChanges::*change);
@@ -91,9 +82,6 @@ private:
     QList<Flag> m_flags;
     QLineEdit* m_heading = nullptr;
     QLineEdit* m_footer = nullptr;
-    LayoutSlider* m_fontScale = nullptr;
-    LayoutSlider* m_qrScale = nullptr;
-    LayoutSlider* m_margin = nullptr;
     KitLabel* m_fitHint = nullptr;
     KitButton* m_reset = nullptr;
 };

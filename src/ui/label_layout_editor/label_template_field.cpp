@@ -99,10 +99,10 @@ std::shared_ptr<LabelTemplateStore> LabelTemplateField::store()
 QCoro::Task<void> LabelTemplateField::load()
 {
     QPointer<LabelTemplateField> self(this);
-    // The coroutine holds the store itself: the field may be gone when the read finishes.
-    const std::shared_ptr<LabelTemplateStore> templateStore = store();
     std::optional<QList<LabelTemplate>> loaded;
     try {
+        // The coroutine holds the store itself: the field may be gone when the read finishes.
+        const std::shared_ptr<LabelTemplateStore> templateStore = store();
         loaded = co_await templateStore->load();
     } catch (...) {
         // Any failure, one invalid entry included, leaves the list as it was.
@@ -144,9 +144,9 @@ QCoro::Task<void> LabelTemplateField::write(bool remove)
     sync();
 
     QPointer<LabelTemplateField> self(this);
-    const std::shared_ptr<LabelTemplateStore> templateStore = store();
     bool saved = false;
     try {
+        const std::shared_ptr<LabelTemplateStore> templateStore = store();
         co_await templateStore->save(changed);
         saved = true;
     } catch (...) {
