@@ -33,7 +33,7 @@ add_custom_command(
             -I "${PROJECT_SOURCE_DIR}/src" -I "${TESSEVO_APP_INFO_DIR}"
             ${TESSEVO_WIN_SOURCES} "${TESSEVO_WIN_DRIVER_SOURCE}"
             -o "${TESSEVO_WIN_DRIVER}"
-            -lcrypt32 -ladvapi32 -lshell32 -lole32 -luuid
+            -lcrypt32 -ladvapi32 -lshell32 -lole32 -luuid -lversion
     DEPENDS ${TESSEVO_WIN_SOURCES} ${TESSEVO_WIN_HEADERS} "${TESSEVO_WIN_DRIVER_SOURCE}" "${TESSEVO_APP_INFO_DIR}/app_info.h"
     COMMENT "Cross-compiling the Win32 layer and its test driver"
     VERBATIM)
