@@ -222,10 +222,39 @@ private slots:
         QVERIFY(spinUntil([&] { return !s.f.state().refreshingProxyConfiguration; }));
     }
 
-    void withoutAConfigurationTheNoticeTakesNoSpace()
+    void theNoticeTakesNoSpaceWithoutAConfigurationOrForACloudMember_data()
     {
+        QTest::addColumn<bool>("member");
+        QTest::newRow("plain controller") << false;
+        QTest::newRow("proxy profile shared through the cloud") << true;
+    }
+
+    void theNoticeTakesNoSpaceWithoutAConfigurationOrForACloudMember()
+    {
+        QFETCH(bool, member);
         UiFixture f;
-        QVERIFY(f.connectPlain());
+        if (member) {
+            f.core.controller.on(
+                "c1", "/sites", FakeController::Reply::json(200, R"({"data":[{"id":"a","name":"a"}]})"));
+            f.core.controller.on("c1", "/proxy/info", FakeController::Reply::json(200, proxyInfoJson()));
+            f.core.controller.on("c1", "/proxy/config",
+                FakeController::Reply::json(200, proxyConfigurationJson({ "a" }, allVoucherScopes)));
+            SavedController proxy;
+            proxy.id = "https://c1";
+            proxy.name = "Office";
+            proxy.host = "c1";
+            proxy.apiKey = "key-1";
+            proxy.viaProxy = true;
+            auto binding = std::make_shared<CloudProfileBinding>();
+            binding->owner = false;
+            const Profile shared = Profile::create("Shared").withController(proxy).copyWith({ .cloud = binding });
+            f.core.vault->remote = shared;
+            runTask(f.app().connectProfile(shared));
+            QVERIFY(f.state().proxyConfiguration);
+            QVERIFY(f.state().sharedCloudMode());
+        } else {
+            QVERIFY(f.connectPlain());
+        }
         auto* host = new QWidget;
         auto* column = new QVBoxLayout(host);
         auto* notice = new ManagedProxyNotice(f.context(), [] {});
