@@ -9,6 +9,7 @@
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/kit_select.h"
 #include "ui/widgets/shared_views.h"
+#include "ui/widgets/site_select_group.h"
 #include "ui/widgets/ui_context.h"
 
 #include <QLineEdit>
@@ -55,22 +56,9 @@ ManagedVoucherForm::ManagedVoucherForm(UiContext& context, CreateAction create, 
     column->addWidget(m_subtitle);
     column->addSpacing(12);
 
-    m_siteGroup = new QWidget(this);
-    auto* siteColumn = new QVBoxLayout(m_siteGroup);
-    siteColumn->setContentsMargins(0, 0, 0, 12);
-    siteColumn->setSpacing(8);
-    m_siteSection = sectionLabel(m_siteGroup, QString());
-    m_site = new KitSelect(m_siteGroup);
-    siteColumn->addWidget(m_siteSection);
-    siteColumn->addWidget(m_site);
+    m_siteGroup = new SiteSelectGroup(QStringLiteral("managed-site-option-"), this);
     column->addWidget(m_siteGroup);
-    connect(m_site, &KitSelect::chosen, this, [this](const QString& id) {
-        for (const Site& site : m_context.controller().state().sites)
-            if (site.id == id) {
-                m_siteAction(site);
-                return;
-            }
-    });
+    connect(m_siteGroup, &SiteSelectGroup::siteChosen, this, [this](const Site& site) { m_siteAction(site); });
 
     m_nameSection = sectionLabel(this, QString());
     m_name = new QLineEdit(this);
@@ -107,20 +95,10 @@ void ManagedVoucherForm::sync()
     m_title->setText(l10n.createTitle());
     m_subtitle->setText(l10n.proxyPresetOnly());
 
-    const bool severalSites = state.sites.size() > 1;
-    m_siteGroup->setVisible(severalSites);
-    if (severalSites) {
-        m_siteSection->setText(uppercase(l10n.createSite()));
-        m_site->setObjectName(
-            QStringLiteral("managed-site-") + (state.selectedSite ? state.selectedSite->id : QString()));
-        QList<SelectOption> options;
-        for (const Site& site : state.sites)
-            options.append({ site.id, site.name });
-        if (options != m_site->options())
-            m_site->setOptions(options, QStringLiteral("managed-site-option-"));
-        m_site->setPlaceholder(l10n.createSelectSite());
-        m_site->setValue(state.selectedSite ? std::optional<QString>(state.selectedSite->id) : std::nullopt);
-    }
+    m_siteGroup->sync(state, l10n);
+    // Keyed by the site it shows.
+    m_siteGroup->select()->setObjectName(
+        QStringLiteral("managed-site-") + (state.selectedSite ? state.selectedSite->id : QString()));
 
     m_nameSection->setText(uppercase(l10n.createNameOptional()));
     m_name->setPlaceholderText(l10n.createNameOptional());

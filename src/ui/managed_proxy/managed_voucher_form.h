@@ -11,9 +11,9 @@
 
 class KitButton;
 class KitLabel;
-class KitSelect;
 class QLineEdit;
 class QVBoxLayout;
+class SiteSelectGroup;
 class UiContext;
 
 // The create form of a managed profile that allows no custom vouchers: the administrator's
@@ -39,9 +39,7 @@ private:
     SiteAction m_siteAction;
     KitLabel* m_title;
     KitLabel* m_subtitle;
-    QWidget* m_siteGroup;
-    KitLabel* m_siteSection;
-    KitSelect* m_site;
+    SiteSelectGroup* m_siteGroup;
     KitLabel* m_nameSection;
     QLineEdit* m_name;
     QVBoxLayout* m_presetColumn;

@@ -19,6 +19,7 @@
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/kit_select.h"
 #include "ui/widgets/shared_views.h"
+#include "ui/widgets/site_select_group.h"
 #include "ui/widgets/ui_context.h"
 
 #include <QHBoxLayout>
@@ -114,23 +115,11 @@ CreateForm::CreateForm(UiContext& context, QWidget* parent)
     column->addSpacing(12);
 
     // 3. Site, with more than one.
-    m_siteGroup = new QWidget(card);
-    auto* siteColumn = new QVBoxLayout(m_siteGroup);
-    siteColumn->setContentsMargins(0, 0, 0, 12);
-    siteColumn->setSpacing(8);
-    m_siteSection = sectionLabel(m_siteGroup, QString());
-    m_site = new KitSelect(m_siteGroup);
-    m_site->setObjectName(QStringLiteral("site-select"));
-    siteColumn->addWidget(m_siteSection);
-    siteColumn->addWidget(m_site);
+    m_siteGroup = new SiteSelectGroup(QStringLiteral("site-option-"), card);
+    m_siteGroup->select()->setObjectName(QStringLiteral("site-select"));
     column->addWidget(m_siteGroup);
-    connect(m_site, &KitSelect::chosen, this, [this](const QString& id) {
-        for (const Site& site : m_context.controller().state().sites)
-            if (site.id == id) {
-                m_context.controller().selectSite(site);
-                return;
-            }
-    });
+    connect(m_siteGroup, &SiteSelectGroup::siteChosen, this,
+        [this](const Site& site) { m_context.controller().selectSite(site); });
 
     // 4. Validity chips.
     m_validitySection = sectionLabel(card, QString());
@@ -274,18 +263,7 @@ void CreateForm::sync()
 
     m_nameLabel->setText(l10n.createNameOptional());
 
-    const bool severalSites = state.sites.size() > 1;
-    m_siteGroup->setVisible(severalSites);
-    if (severalSites) {
-        m_siteSection->setText(uppercase(l10n.createSite()));
-        QList<SelectOption> options;
-        for (const Site& site : state.sites)
-            options.append({ site.id, site.name });
-        if (options != m_site->options())
-            m_site->setOptions(options, QStringLiteral("site-option-"));
-        m_site->setPlaceholder(l10n.createSelectSite());
-        m_site->setValue(state.selectedSite ? std::optional<QString>(state.selectedSite->id) : std::nullopt);
-    }
+    m_siteGroup->sync(state, l10n);
 
     m_validitySection->setText(uppercase(l10n.createValidity()));
     syncChips();

@@ -13,9 +13,9 @@
 class FlowLayout;
 class KitButton;
 class KitLabel;
-class KitSelect;
 class QLineEdit;
 class QSlider;
+class SiteSelectGroup;
 class UiContext;
 
 // The free create form: quick presets, name, site, validity, count, guests and limits. It holds
@@ -66,9 +66,7 @@ private:
     QList<KitButton*> m_quickButtons;
     KitLabel* m_nameLabel;
     QLineEdit* m_name;
-    QWidget* m_siteGroup;
-    KitLabel* m_siteSection;
-    KitSelect* m_site;
+    SiteSelectGroup* m_siteGroup;
     KitLabel* m_validitySection;
     QWidget* m_chipRow;
     FlowLayout* m_chipFlow;
