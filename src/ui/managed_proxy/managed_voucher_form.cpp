@@ -5,6 +5,7 @@
 #include "l10n/voucher_labels.h"
 #include "state/app_controller.h"
 #include "ui/managed_proxy/managed_presets.h"
+#include "ui/widgets/card_header.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/kit_select.h"
@@ -43,18 +44,10 @@ ManagedVoucherForm::ManagedVoucherForm(UiContext& context, CreateAction create, 
     , m_createAction(std::move(create))
     , m_siteAction(std::move(selectSite))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(8);
-    m_title = new KitLabel(this);
-    m_title->setPixelSize(20, QFont::DemiBold);
-    m_subtitle = new KitLabel(this);
-    m_subtitle->setPixelSize(13);
-    m_subtitle->setTone(QStringLiteral("muted"));
-    m_subtitle->setWordWrap(true);
-    column->addWidget(m_title);
-    column->addWidget(m_subtitle);
-    column->addSpacing(12);
+    const CardHeader header = addCardHeader(this);
+    QVBoxLayout* column = header.column;
+    m_title = header.title;
+    m_subtitle = header.subtitle;
 
     m_siteGroup = new SiteSelectGroup(QStringLiteral("managed-site-option-"), this);
     column->addWidget(m_siteGroup);

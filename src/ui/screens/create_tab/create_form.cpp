@@ -13,6 +13,7 @@
 #include "ui/managed_proxy/managed_presets.h"
 #include "ui/screens/create_tab/create_form_rules.h"
 #include "ui/widgets/button_label.h"
+#include "ui/widgets/card_header.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_card.h"
@@ -78,26 +79,14 @@ void reportIgnored(const char* what, std::exception_ptr failure)
 } // namespace
 
 CreateForm::CreateForm(UiContext& context, QWidget* parent)
-    : QWidget(parent)
+    : KitCard(parent)
     , m_context(context)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new KitCard(this);
-    outer->addWidget(card);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(8);
-
-    m_title = new KitLabel(card);
-    m_title->setPixelSize(20, QFont::DemiBold);
-    m_subtitle = new KitLabel(card);
-    m_subtitle->setPixelSize(13);
-    m_subtitle->setTone(QStringLiteral("muted"));
-    m_subtitle->setWordWrap(true);
-    column->addWidget(m_title);
-    column->addWidget(m_subtitle);
-    column->addSpacing(12);
+    KitCard* card = this;
+    const CardHeader header = addCardHeader(card);
+    QVBoxLayout* column = header.column;
+    m_title = header.title;
+    m_subtitle = header.subtitle;
 
     // 1. Quick create.
     m_quickSection = sectionLabel(card, QString());

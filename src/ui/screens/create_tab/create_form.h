@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/voucher_preset.h"
+#include "ui/widgets/kit_card.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -22,7 +23,7 @@ class UiContext;
 // the form's state for the life of the tab, so its inputs survive while the result is shown. Its
 // texts, enabled states and error lines follow the state and every keystroke; the line edits are
 // never recreated, so focus and caret survive the typing.
-class CreateForm : public QWidget {
+class CreateForm : public KitCard {
     Q_OBJECT
 public:
     explicit CreateForm(UiContext& context, QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "ui/screens/create_tab/create_result_stand_in.h"
 
 #include "state/app_controller.h"
+#include "ui/widgets/card_header.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_card.h"
 #include "ui/widgets/kit_label.h"
@@ -10,25 +11,21 @@
 #include <QVBoxLayout>
 
 CreateResultStandIn::CreateResultStandIn(UiContext& context, QWidget* parent)
-    : QWidget(parent)
+    : KitCard(parent)
     , m_context(context)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new KitCard(this);
-    outer->addWidget(card);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(12);
-    m_title = new KitLabel(card);
-    m_title->setPixelSize(20, QFont::DemiBold);
+    KitCard* card = this;
+    const CardHeader header = addCardHeader(card);
+    QVBoxLayout* column = header.column;
+    m_title = header.title;
+    // The subtitle ("share the code") belongs to the full result card, with its share button.
+    header.subtitle->hide();
     m_codes = new KitLabel(card);
     m_codes->setPixelSize(16);
     m_codes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_another = new KitButton(ButtonKind::ghost, card);
     m_another->setObjectName(QStringLiteral("create-another"));
     m_another->setMinimumHeight(56);
-    column->addWidget(m_title);
     column->addWidget(m_codes);
     column->addWidget(m_another);
     connect(m_another, &QPushButton::clicked, this, [this] { m_context.controller().clearCreated(); });

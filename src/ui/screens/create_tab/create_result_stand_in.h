@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/widgets/kit_card.h"
 
 class KitButton;
 class KitLabel;
@@ -8,7 +8,7 @@ class UiContext;
 
 // The short result of a create while the full result card is not built: the title with the
 // count, the created codes as selectable text (one a line), and the way back to the form.
-class CreateResultStandIn : public QWidget {
+class CreateResultStandIn : public KitCard {
     Q_OBJECT
 public:
     explicit CreateResultStandIn(UiContext& context, QWidget* parent = nullptr);
