@@ -32,6 +32,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <typeinfo>
 
 using namespace create_form;
 
