@@ -9,6 +9,7 @@
 #include "cloud/cloud_vault.h"
 #include "journal/proxy_journal_outbox.h"
 #include "models/json_read.h"
+#include "models/voucher_preset.h"
 #include "platform/menu_bar_service.h"
 #include "platform/review_prompt.h"
 #include "platform/reviewer.h"
@@ -233,6 +234,21 @@ struct AppControllerFixture {
 // The configuration document of a voucher proxy (unmanaged unless a default site is given).
 inline QByteArray proxyConfigurationJson(const QStringList& sites, const QStringList& scopes,
     const std::optional<QString>& defaultSite = std::nullopt, const QString& revision = QStringLiteral("r1"));
+
+// What a configuration document says beyond its grants: its limits and, when managed, the
+// profile's name, presets and whether it allows custom vouchers.
+struct ProxyConfigurationShape {
+    qint64 maxVouchersPerRequest = 20;
+    qint64 maxValidityMinutes = 10080;
+    bool managed = false;
+    QString profileName = QStringLiteral("Front desk");
+    std::optional<QString> defaultSite;
+    bool allowCustomVouchers = true;
+    QList<VoucherPreset> presets;
+    QString revision = QStringLiteral("r1");
+};
+inline QByteArray proxyConfigurationJson(
+    const QStringList& sites, const QStringList& scopes, const ProxyConfigurationShape& shape);
 inline QByteArray proxyInfoJson();
 
 inline QCoro::Task<Profile> FakeCloudVault::refresh(std::shared_ptr<const CloudProfileBinding> binding)
@@ -280,11 +296,21 @@ inline QList<Profile> AppControllerFixture::storedProfiles()
 inline QByteArray proxyConfigurationJson(const QStringList& sites, const QStringList& scopes,
     const std::optional<QString>& defaultSite, const QString& revision)
 {
+    ProxyConfigurationShape shape;
+    shape.managed = defaultSite.has_value();
+    shape.defaultSite = defaultSite;
+    shape.revision = revision;
+    return proxyConfigurationJson(sites, scopes, shape);
+}
+
+inline QByteArray proxyConfigurationJson(
+    const QStringList& sites, const QStringList& scopes, const ProxyConfigurationShape& shape)
+{
     Json document = Json::object();
     document["service"] = "unifi-voucher-proxy";
     document["schemaVersion"] = 1;
-    document["managed"] = defaultSite.has_value();
-    document["revision"] = revision.toStdString();
+    document["managed"] = shape.managed;
+    document["revision"] = shape.revision.toStdString();
     Json grants = Json::array();
     for (const QString& site : sites)
         grants.push_back(site.toStdString());
@@ -292,11 +318,16 @@ inline QByteArray proxyConfigurationJson(const QStringList& sites, const QString
     for (const QString& scope : scopes)
         granted.push_back(scope.toStdString());
     document["permissions"] = Json { { "sites", grants }, { "scopes", granted } };
-    document["limits"] = Json { { "maxVouchersPerRequest", 20 }, { "maxValidityMinutes", 10080 } };
-    if (defaultSite) {
-        document["profile"] = Json { { "id", "front-desk" }, { "name", "Front desk" }, { "interface", "standard" },
-            { "language", nullptr }, { "defaultSite", defaultSite->toStdString() }, { "allowCustomVouchers", true },
-            { "voucherPresets", Json::array() } };
+    document["limits"] = Json { { "maxVouchersPerRequest", shape.maxVouchersPerRequest },
+        { "maxValidityMinutes", shape.maxValidityMinutes } };
+    if (shape.managed) {
+        Json presets = Json::array();
+        for (const VoucherPreset& preset : shape.presets)
+            presets.push_back(preset.toJson());
+        document["profile"] = Json { { "id", "front-desk" }, { "name", shape.profileName.toStdString() },
+            { "interface", "standard" }, { "language", nullptr },
+            { "defaultSite", shape.defaultSite ? Json(shape.defaultSite->toStdString()) : Json(nullptr) },
+            { "allowCustomVouchers", shape.allowCustomVouchers }, { "voucherPresets", presets } };
     } else {
         document["profile"] = nullptr;
     }
