@@ -8,7 +8,7 @@
 #include "ui/widgets/ui_context.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -22,11 +22,6 @@ NarrowLayout::NarrowLayout(UiContext& context, QWidget* body, QWidget* bottomNav
     , m_bottomSlot(new QWidget)
 {
     setObjectName(QStringLiteral("narrow-layout"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    row->addWidget(m_column, 100);
-    row->addStretch(1);
     m_columnLayout = new QVBoxLayout(m_column);
     // The on-screen keyboard and the safe area take nothing on a desktop.
     m_columnLayout->setContentsMargins(20, 24, 20, 12);
@@ -47,6 +42,20 @@ void NarrowLayout::sync()
 {
     const bool reception = m_context.controller().state().receptionMode();
     m_column->setMaximumWidth(reception ? kReceptionColumnWidth : kColumnWidth);
+    placeColumn();
+}
+
+void NarrowLayout::placeColumn()
+{
+    // Centred, as wide as the window allows up to its maximum, over the full height.
+    const int width = qMin(this->width(), m_column->maximumWidth());
+    m_column->setGeometry((this->width() - width) / 2, 0, width, height());
+}
+
+void NarrowLayout::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeColumn();
 }
 
 void NarrowLayout::setBody(QWidget* body, bool fade)

@@ -30,9 +30,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void sync();
+    void placeColumn();
 
     UiContext& m_context;
     QWidget* m_column;
