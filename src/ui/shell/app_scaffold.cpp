@@ -42,8 +42,17 @@ void AppScaffold::resizeEvent(QResizeEvent* event)
 
 QWidget* AppScaffold::makeBody() const
 {
-    QWidget* body = m_settingsOpen ? static_cast<QWidget*>(new SettingsView(m_context)) : m_child();
-    body->setObjectName(m_settingsOpen ? QStringLiteral("settings-view") : QStringLiteral("screen-body"));
+    if (m_settingsOpen) {
+        auto* settings = new SettingsView(m_context);
+        settings->setObjectName(QStringLiteral("settings-view"));
+        return settings;
+    }
+    // The child keeps its own key inside the body's.
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("screen-body"));
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_child());
     return body;
 }
 
