@@ -11,11 +11,27 @@
 
 #include <QHBoxLayout>
 
+namespace {
+
+// A push button sizes itself by its caption; the chip's content is its row, which is as wide as
+// the name and narrower (eliding it) when the header has less room.
+class ChipButton : public KitButton {
+public:
+    ChipButton()
+        : KitButton(ButtonKind::plainIcon)
+    {
+    }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+};
+
+} // namespace
+
 ConsoleSwitcherChip::ConsoleSwitcherChip(UiContext& context, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
     , m_byline(new KitLabel)
-    , m_chip(new KitButton(ButtonKind::plainIcon))
+    , m_chip(new ChipButton)
     , m_icon(new KitIcon(QStringLiteral("router"), 13))
     , m_label(new ElidingLabel(QString()))
 {
@@ -23,7 +39,7 @@ ConsoleSwitcherChip::ConsoleSwitcherChip(UiContext& context, QWidget* parent)
     m_byline->setTone(QStringLiteral("muted"));
     m_chip->setObjectName(QStringLiteral("console-switcher"));
     m_chip->setMinimumHeight(24);
-    m_chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_chip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_icon->setRole(ThemeRole::mutedForeground);
     m_label->setPixelSize(13, QFont::Medium);
     m_label->setTone(QStringLiteral("muted"));
@@ -74,4 +90,5 @@ void ConsoleSwitcherChip::sync()
     if (profile->controllers.size() >= 2 && active)
         text += QStringLiteral(" \u00b7 ") + active->name;
     m_label->setText(text);
+    m_chip->updateGeometry();
 }
