@@ -89,8 +89,8 @@ BrandHeader::BrandHeader(UiContext& context, QWidget* parent)
 
 QWidget* BrandHeader::subline() const
 {
-    for (QWidget* line : { static_cast<QWidget*>(m_receptionName), static_cast<QWidget*>(m_chip),
-             static_cast<QWidget*>(m_byline) }) {
+    for (QWidget* line :
+        { static_cast<QWidget*>(m_receptionName), static_cast<QWidget*>(m_chip), static_cast<QWidget*>(m_byline) }) {
         if (!line->isHidden())
             return line;
     }

@@ -61,9 +61,8 @@ private:
             ControllerTileActions actions;
             if (!isActive && !state.connecting) {
                 actions.tap = [this, controller, profileId = profile.id] {
-                    choose([controller, profileId, app = m_context.controllerPointer()](QWidget*) {
-                        return app->connectController(controller, profileId);
-                    });
+                    choose([controller, profileId, app = m_context.controllerPointer()](
+                               QWidget*) { return app->connectController(controller, profileId); });
                 };
             }
             column->addWidget(new ControllerTile(m_context, controller, isActive, std::move(actions)));
@@ -100,15 +99,13 @@ private:
             ProfileTileActions actions;
             if (!state.connecting) {
                 actions.tap = [this, profile] {
-                    choose([profile, app = m_context.controllerPointer()](QWidget*) {
-                        return app->connectProfile(profile);
-                    });
+                    choose([profile, app = m_context.controllerPointer()](
+                               QWidget*) { return app->connectProfile(profile); });
                 };
             }
             if (m_share) {
-                actions.share = [this, profile] {
-                    spawn(m_share(this, profile), "sharing a profile from the switcher");
-                };
+                actions.share
+                    = [this, profile] { spawn(m_share(this, profile), "sharing a profile from the switcher"); };
             }
             column->addWidget(new ProfileTile(m_context, profile, selected, std::move(actions)));
             if (selected)

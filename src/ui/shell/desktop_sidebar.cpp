@@ -21,8 +21,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-SidebarSection::SidebarSection(
-    const QString& label, const QString& icon, std::function<void()> onTap, bool selected, bool compact, QWidget* parent)
+SidebarSection::SidebarSection(const QString& label, const QString& icon, std::function<void()> onTap, bool selected,
+    bool compact, QWidget* parent)
     : KitButton(ButtonKind::ghost, parent)
     , m_compact(compact)
 {

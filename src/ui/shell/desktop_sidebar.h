@@ -18,8 +18,8 @@ class UiContext;
 class SidebarSection : public KitButton {
     Q_OBJECT
 public:
-    SidebarSection(const QString& label, const QString& icon, std::function<void()> onTap, bool selected,
-        bool compact, QWidget* parent = nullptr);
+    SidebarSection(const QString& label, const QString& icon, std::function<void()> onTap, bool selected, bool compact,
+        QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

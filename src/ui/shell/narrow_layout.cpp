@@ -8,9 +8,9 @@
 #include "ui/widgets/ui_context.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QVBoxLayout>
 
 NarrowLayout::NarrowLayout(UiContext& context, QWidget* body, QWidget* bottomNav, QWidget* parent)
     : QWidget(parent)

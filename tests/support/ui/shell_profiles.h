@@ -37,13 +37,14 @@ inline Profile profileWith(const QString& id, const QString& name, const QList<S
 // "Empty" (p3) without controllers.
 inline QList<Profile> threeProfiles()
 {
-    return { profileWith(QStringLiteral("p1"), QStringLiteral("Front desk"),
-                 { savedController(QStringLiteral("c1"), QStringLiteral("Lobby"), QStringLiteral("lobby.example")),
-                     savedController(
-                         QStringLiteral("c2"), QStringLiteral("Garden"), QStringLiteral("garden.example")) }),
+    return {
+        profileWith(QStringLiteral("p1"), QStringLiteral("Front desk"),
+            { savedController(QStringLiteral("c1"), QStringLiteral("Lobby"), QStringLiteral("lobby.example")),
+                savedController(QStringLiteral("c2"), QStringLiteral("Garden"), QStringLiteral("garden.example")) }),
         profileWith(QStringLiteral("p2"), QStringLiteral("Bar"),
             { savedController(QStringLiteral("c3"), QStringLiteral("Cellar"), QStringLiteral("cellar.example")) }),
-        profileWith(QStringLiteral("p3"), QStringLiteral("Empty"), {}) };
+        profileWith(QStringLiteral("p3"), QStringLiteral("Empty"), {})
+    };
 }
 
 // Makes every controller of the profiles answer like a plain controller with the site "a".

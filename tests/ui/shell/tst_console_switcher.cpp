@@ -27,9 +27,8 @@ template <class T> QList<T*> shownInOrder(QWidget* root)
         if (widget->isVisible())
             shown.append(widget);
     }
-    std::sort(shown.begin(), shown.end(), [root](T* a, T* b) {
-        return a->mapTo(root, QPoint()).y() < b->mapTo(root, QPoint()).y();
-    });
+    std::sort(shown.begin(), shown.end(),
+        [root](T* a, T* b) { return a->mapTo(root, QPoint()).y() < b->mapTo(root, QPoint()).y(); });
     return shown;
 }
 
@@ -139,7 +138,8 @@ private slots:
         }
 
         QList<int> rows;
-        for (const QString& key : QStringList { "switcher-add-controller", "switcher-add-profile", "switcher-import-controller" }) {
+        for (const QString& key :
+            QStringList { "switcher-add-controller", "switcher-add-profile", "switcher-import-controller" }) {
             QWidget* button = byKey(f.window(), key);
             QVERIFY2(button, qPrintable(key));
             QCOMPARE(button->height(), 56);
@@ -174,8 +174,9 @@ private slots:
 
         // Every state published from the tap on, with whether a dialog page still existed.
         QList<QPair<AppState, int>> seen;
-        QObject::connect(&f.app(), &AppController::stateChanged, f.window(),
-            [&] { seen.append({ f.state(), pagesAlive(f) }); });
+        QObject::connect(&f.app(), &AppController::stateChanged, f.window(), [&] {
+            seen.append({ f.state(), pagesAlive(f) });
+        });
         QVERIFY(tapKey(f.window(), key));
         QVERIFY(spinUntil([&] { return running->done; }));
         QVERIFY(spinUntil([&] { return !f.state().connecting; }));

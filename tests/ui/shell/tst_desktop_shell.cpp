@@ -121,7 +121,8 @@ private slots:
         auto connecting = startVoid(f.app().connectProfile(f.state().profiles[1]));
         QVERIFY(spinUntil([&] { return f.state().connecting; }));
 
-        QStringList disabled { "desktop-profile-p1", "desktop-profile-p2", "desktop-profile-p3", "desktop-add-profile" };
+        QStringList disabled { "desktop-profile-p1", "desktop-profile-p2", "desktop-profile-p3",
+            "desktop-add-profile" };
         for (const QString& key : keysOnScreen(f.window())) {
             if (key.startsWith("desktop-controller-"))
                 disabled << key;

@@ -50,7 +50,9 @@ private slots:
         dialog.inDialog = true;
         for (const auto& [command, name] : { std::pair { Qt::KeyboardModifiers(Qt::ControlModifier), "Ctrl" },
                  std::pair { Qt::KeyboardModifiers(Qt::MetaModifier), "Meta" } }) {
-            const auto row = [&](const char* what) -> QTestData& { return QTest::newRow(qPrintable(QString("%1 %2").arg(name, what))); };
+            const auto row = [&](const char* what) -> QTestData& {
+                return QTest::newRow(qPrintable(QString("%1 %2").arg(name, what)));
+            };
             row(",") << command << int(Qt::Key_Comma) << Qt::KeyboardModifiers() << home << Expect::settings << -1;
             row("Shift P") << command << int(Qt::Key_P) << Qt::KeyboardModifiers(Qt::ShiftModifier) << home
                            << Expect::switcher << -1;
@@ -78,10 +80,10 @@ private slots:
             row("P without Shift") << command << int(Qt::Key_P) << Qt::KeyboardModifiers() << home << Expect::nothing
                                    << -1;
             row("Alt Shift P") << command << int(Qt::Key_P)
-                               << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::AltModifier) << home
-                               << Expect::nothing << -1;
-            row("1 on the landing screen") << command << int(Qt::Key_1) << Qt::KeyboardModifiers() << landing
-                                           << Expect::nothing << -1;
+                               << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::AltModifier) << home << Expect::nothing
+                               << -1;
+            row("1 on the landing screen")
+                << command << int(Qt::Key_1) << Qt::KeyboardModifiers() << landing << Expect::nothing << -1;
             row(", in a dialog") << command << int(Qt::Key_Comma) << Qt::KeyboardModifiers() << dialog
                                  << Expect::nothing << -1;
             row("1 in a dialog") << command << int(Qt::Key_1) << Qt::KeyboardModifiers() << dialog << Expect::nothing

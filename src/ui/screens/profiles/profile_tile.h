@@ -23,8 +23,8 @@ struct ProfileTileActions {
 class ProfileTile : public QWidget {
     Q_OBJECT
 public:
-    ProfileTile(UiContext& context, Profile profile, bool selected, ProfileTileActions actions = {},
-        QWidget* parent = nullptr);
+    ProfileTile(
+        UiContext& context, Profile profile, bool selected, ProfileTileActions actions = {}, QWidget* parent = nullptr);
 
     const Profile& profile() const { return m_profile; }
     bool isSelected() const { return m_selected; }
