@@ -20,7 +20,7 @@ HomeBody::HomeBody(UiContext& context, TabFactory tabs, QWidget* parent)
     , m_cloudGroup(new QWidget)
     , m_pending(new TextBlock(QString(), 1.5))
     , m_notice(new ManagedProxyNotice(context,
-          [app = context.controllerPointer()] {
+          [app = &context.controller()] {
               spawn(app->refreshProxyConfiguration(), "a proxy configuration refresh from the notice");
           }))
     , m_noticeGap(new QWidget)
