@@ -5,6 +5,7 @@
 #include "ui/profile_actions.h"
 #include "ui/screens/profiles/controller_tile.h"
 #include "ui/screens/profiles/profile_tile.h"
+#include "ui/shell/rebuilt_part.h"
 #include "ui/widgets/editor_scaffold.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/scaffold_dialog.h"
@@ -84,15 +85,7 @@ private:
 
     void rebuild()
     {
-        // The old rows go after the event that may be running inside one of them.
-        if (m_rows) {
-            m_rows->hide();
-            m_rows->deleteLater();
-        }
-        m_rows = new QWidget;
-        auto* column = new QVBoxLayout(m_rows);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
+        QVBoxLayout* column = renewPart(m_rows, nullptr, 4);
         const AppState& state = m_context.controller().state();
         for (const Profile& profile : state.profiles) {
             const bool selected = state.selectedProfileId == profile.id;

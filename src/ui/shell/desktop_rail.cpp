@@ -3,12 +3,12 @@
 #include "async/spawn.h"
 #include "state/app_controller.h"
 #include "ui/shell/logo_view.h"
+#include "ui/shell/rebuilt_part.h"
 #include "ui/shell/shell_icon_button.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/state_watch.h"
 #include "ui/widgets/ui_context.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -115,18 +115,7 @@ void DesktopRail::sync()
 {
     const AppState& state = m_context.controller().state();
     const AppLocalizations l10n = m_context.l10n();
-    if (m_profiles) {
-        // The square that was tapped may be running this change; keep the shell's shortcuts
-        // working by handing the focus back to it.
-        if (m_profiles->isAncestorOf(QApplication::focusWidget()))
-            parentWidget()->setFocus();
-        m_profiles->hide();
-        m_profiles->deleteLater();
-    }
-    m_profiles = new QWidget;
-    auto* column = new QVBoxLayout(m_profiles);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = renewPart(m_profiles, parentWidget(), 8);
     AppController* app = &m_context.controller();
     for (const Profile& profile : state.profiles) {
         auto* button = new RailButton(railInitial(profile.name));

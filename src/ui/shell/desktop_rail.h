@@ -3,6 +3,7 @@
 #include "ui/shell/desktop_sizes.h"
 #include "ui/widgets/kit_button.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class LogoView;
@@ -43,7 +44,7 @@ private:
     UiContext& m_context;
     LogoView* m_logo;
     QVBoxLayout* m_list;
-    QWidget* m_profiles = nullptr;
+    QPointer<QWidget> m_profiles;
     ShellIconButton* m_add;
     ShellIconButton* m_settings;
 };

@@ -4,6 +4,7 @@
 #include "l10n/uppercase.h"
 #include "state/app_controller.h"
 #include "ui/shell/console_switcher.h"
+#include "ui/shell/rebuilt_part.h"
 #include "ui/shell/shell_icon_button.h"
 #include "ui/shell/tab_entries.h"
 #include "ui/widgets/kit_icon.h"
@@ -14,7 +15,6 @@
 #include "ui/widgets/theme_holder.h"
 #include "ui/widgets/ui_context.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -140,16 +140,7 @@ void DesktopSidebar::sync()
     m_name->setMaximumHeight(m_name->fontMetrics().lineSpacing() * 2);
     setPlainToolTip(m_switch, l10n.controllersSwitch());
 
-    if (m_sections) {
-        if (m_sections->isAncestorOf(QApplication::focusWidget()))
-            parentWidget()->setFocus();
-        m_sections->hide();
-        m_sections->deleteLater();
-    }
-    m_sections = new QWidget;
-    auto* column = new QVBoxLayout(m_sections);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    QVBoxLayout* column = renewPart(m_sections, parentWidget(), 2);
     AppController* app = &m_context.controller();
     if (state.screen == AppScreen::home) {
         for (const tab_entries::Entry& entry : tab_entries::desktop(state, l10n)) {

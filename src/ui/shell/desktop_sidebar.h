@@ -3,6 +3,7 @@
 #include "ui/shell/desktop_sizes.h"
 #include "ui/widgets/kit_button.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -49,6 +50,6 @@ private:
     KitLabel* m_name;
     ShellIconButton* m_switch;
     QVBoxLayout* m_list;
-    QWidget* m_sections = nullptr;
+    QPointer<QWidget> m_sections;
     TextBlock* m_footer;
 };

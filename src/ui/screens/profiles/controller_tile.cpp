@@ -1,8 +1,6 @@
 #include "ui/screens/profiles/controller_tile.h"
 
-#include "ui/widgets/kit_button.h"
-
-#include <QVBoxLayout>
+#include "ui/screens/profiles/stand_in_row.h"
 
 ControllerTile::ControllerTile(
     UiContext& context, SavedController controller, bool active, ControllerTileActions actions, QWidget* parent)
@@ -12,19 +10,6 @@ ControllerTile::ControllerTile(
     , m_actions(std::move(actions))
 {
     Q_UNUSED(context);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* row = new KitButton(ButtonKind::ghost, this);
-    row->setObjectName(QStringLiteral("profile-") + m_controller.id);
-    row->setSelectable(true);
-    row->setChecked(m_active);
-    row->setCaption(m_controller.name + QStringLiteral(" \u00b7 ") + m_controller.host);
-    row->setMinimumHeight(48);
-    row->setEnabled(bool(m_actions.tap));
-    // A copy: the row may be rebuilt (and this tile deleted) by what the tap does.
-    connect(row, &QPushButton::clicked, this, [tap = m_actions.tap] {
-        if (tap)
-            tap();
-    });
-    column->addWidget(row);
+    fillWithStandInRow(this, QStringLiteral("profile-") + m_controller.id,
+        m_controller.name + QStringLiteral(" \u00b7 ") + m_controller.host, m_active, m_actions.tap);
 }

@@ -1,8 +1,6 @@
 #include "ui/screens/profiles/profile_tile.h"
 
-#include "ui/widgets/kit_button.h"
-
-#include <QVBoxLayout>
+#include "ui/screens/profiles/stand_in_row.h"
 
 ProfileTile::ProfileTile(
     UiContext& context, Profile profile, bool selected, ProfileTileActions actions, QWidget* parent)
@@ -12,19 +10,5 @@ ProfileTile::ProfileTile(
     , m_actions(std::move(actions))
 {
     Q_UNUSED(context);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* row = new KitButton(ButtonKind::ghost, this);
-    row->setObjectName(QStringLiteral("profile-") + m_profile.id);
-    row->setSelectable(true);
-    row->setChecked(m_selected);
-    row->setCaption(m_profile.name);
-    row->setMinimumHeight(48);
-    row->setEnabled(bool(m_actions.tap));
-    // A copy: the row may be rebuilt (and this tile deleted) by what the tap does.
-    connect(row, &QPushButton::clicked, this, [tap = m_actions.tap] {
-        if (tap)
-            tap();
-    });
-    column->addWidget(row);
+    fillWithStandInRow(this, QStringLiteral("profile-") + m_profile.id, m_profile.name, m_selected, m_actions.tap);
 }
