@@ -4,6 +4,7 @@
 #include "state/cloud_settings_sync.h"
 #include "support/run_task.h"
 #include "support/voucher_replies.h"
+#include "ui/platform/system_seams.h"
 #include "ui/widgets/app_fonts.h"
 
 #include <QTest>
@@ -48,6 +49,10 @@ UiFixture::UiFixture(std::chrono::milliseconds toastDuration)
     registry.overrideWithValue(cloudSettingsAppliedProvider, core.settingsApplied);
     registry.overrideWithValue<MenuBarService>(menuBarServiceProvider, core.menuBar);
     registry.overrideWithValue<Biometrics>(biometricsProvider, biometrics);
+    registry.overrideWithValue<LockClock>(lockClockProvider, lockClock);
+    registry.overrideWithValue<ColorSchemeSource>(colorSchemeProvider, colorScheme);
+    registry.overrideWithValue<MotionPreference>(motionPreferenceProvider, motion);
+    registry.overrideWithValue<SystemLocales>(systemLocalesProvider, systemLocales);
 
     localization.setLocale(AppLocale(QStringLiteral("en")));
     UiServices services;

@@ -11,6 +11,7 @@
 #include "support/app_controller_fixture.h"
 #include "support/fake_biometrics.h"
 #include "support/fake_clipboard.h"
+#include "support/fake_system_seams.h"
 #include "support/fake_url_launcher.h"
 #include "ui/widgets/app_frame.h"
 #include "ui/widgets/toaster.h"
@@ -37,6 +38,11 @@ public:
     std::shared_ptr<FakeBiometrics> biometrics = std::make_shared<FakeBiometrics>();
     std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
     std::shared_ptr<FakeUrlLauncher> urlLauncher = std::make_shared<FakeUrlLauncher>();
+    // The system settings the root view follows.
+    std::shared_ptr<FakeLockClock> lockClock = std::make_shared<FakeLockClock>();
+    std::shared_ptr<FakeColorScheme> colorScheme = std::make_shared<FakeColorScheme>();
+    std::shared_ptr<FakeMotionPreference> motion = std::make_shared<FakeMotionPreference>();
+    std::shared_ptr<FakeSystemLocales> systemLocales = std::make_shared<FakeSystemLocales>();
     LocalizationScope localization;
 
     QMainWindow* window() const { return m_window.get(); }
