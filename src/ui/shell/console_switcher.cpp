@@ -5,7 +5,7 @@
 #include "ui/profile_actions.h"
 #include "ui/screens/profiles/controller_tile.h"
 #include "ui/screens/profiles/profile_tile.h"
-#include "ui/shell/rebuilt_part.h"
+#include "ui/shell/shell_parts.h"
 #include "ui/widgets/editor_scaffold.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/scaffold_dialog.h"

@@ -3,8 +3,8 @@
 #include "async/spawn.h"
 #include "state/app_controller.h"
 #include "ui/shell/logo_view.h"
-#include "ui/shell/rebuilt_part.h"
 #include "ui/shell/shell_icon_button.h"
+#include "ui/shell/shell_parts.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/state_watch.h"
 #include "ui/widgets/ui_context.h"
@@ -76,18 +76,11 @@ DesktopRail::DesktopRail(UiContext& context, QWidget* parent)
         button->setOnDark(true);
     }
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* listWidget = new QWidget;
-    m_list = new QVBoxLayout(listWidget);
+    QScrollArea* scroll = sideScrollArea(m_list);
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(8);
     m_list->addWidget(m_add, 0, Qt::AlignHCenter);
     m_list->addStretch(1);
-    scroll->setWidget(listWidget);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 16, 0, 16);

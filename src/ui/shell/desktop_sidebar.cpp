@@ -4,8 +4,8 @@
 #include "l10n/uppercase.h"
 #include "state/app_controller.h"
 #include "ui/shell/console_switcher.h"
-#include "ui/shell/rebuilt_part.h"
 #include "ui/shell/shell_icon_button.h"
+#include "ui/shell/shell_parts.h"
 #include "ui/shell/tab_entries.h"
 #include "ui/widgets/kit_icon.h"
 #include "ui/widgets/kit_label.h"
@@ -93,16 +93,9 @@ DesktopSidebar::DesktopSidebar(UiContext& context, QWidget* parent)
     divider->setObjectName(QStringLiteral("divider"));
     divider->setFixedHeight(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* listWidget = new QWidget;
-    m_list = new QVBoxLayout(listWidget);
+    QScrollArea* scroll = sideScrollArea(m_list);
     m_list->setContentsMargins(8, 8, 8, 8);
     m_list->addStretch(1);
-    scroll->setWidget(listWidget);
 
     m_footer->setObjectName(QStringLiteral("workspace-sidebar-footer"));
     m_footer->setPixelSize(12);
