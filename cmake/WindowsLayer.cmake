@@ -16,7 +16,8 @@ endif()
 
 file(GLOB TESSEVO_WIN_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/platform/win/*.cpp")
 # The Qt-free interfaces the layer implements, and its own headers.
-set(TESSEVO_WIN_INTERFACES atomic_file credential_layout credential_vault data_protector environment file_lock windows_error)
+set(TESSEVO_WIN_INTERFACES atomic_file credential_layout credential_vault data_protector environment file_lock lock_clock
+    system_appearance windows_error)
 list(TRANSFORM TESSEVO_WIN_INTERFACES PREPEND "${PROJECT_SOURCE_DIR}/src/platform/")
 list(TRANSFORM TESSEVO_WIN_INTERFACES APPEND ".h")
 file(GLOB TESSEVO_WIN_HEADERS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/platform/win/*.h")
@@ -33,7 +34,7 @@ add_custom_command(
             -I "${PROJECT_SOURCE_DIR}/src" -I "${TESSEVO_APP_INFO_DIR}"
             ${TESSEVO_WIN_SOURCES} "${TESSEVO_WIN_DRIVER_SOURCE}"
             -o "${TESSEVO_WIN_DRIVER}"
-            -lcrypt32 -ladvapi32 -lshell32 -lole32 -luuid -lversion
+            -lcrypt32 -ladvapi32 -luser32 -lshell32 -lole32 -luuid -lversion
     DEPENDS ${TESSEVO_WIN_SOURCES} ${TESSEVO_WIN_HEADERS} "${TESSEVO_WIN_DRIVER_SOURCE}" "${TESSEVO_APP_INFO_DIR}/app_info.h"
     COMMENT "Cross-compiling the Win32 layer and its test driver"
     VERBATIM)

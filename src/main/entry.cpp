@@ -19,6 +19,7 @@
 #include "state/registry.h"
 #include "ui/platform/qt_clipboard.h"
 #include "ui/platform/qt_url_launcher.h"
+#include "ui/root/ovandrel.h"
 #include "ui/widgets/app_fonts.h"
 #include "ui/widgets/app_frame.h"
 
@@ -56,11 +57,9 @@ int tessevo_main(int argc, const char* const* argv)
     });
     new WindowLifecycle(window, registry->read(appLifecycleProvider));
 
-    // Every view lives in the frame. The screens will choose the locale and the theme; until
-    // then the window shows an empty page in English and the light look.
+    // Every view lives in the frame; the root view chooses its locale and theme.
     app_fonts::registerBundledFonts(app_fonts::bundledFontDir());
     auto* localization = new LocalizationScope(registry);
-    localization->setLocale(AppLocale(QStringLiteral("en")));
     UiServices services;
     services.registry = registry;
     services.controller = registry->read(appControllerProvider);
@@ -68,7 +67,7 @@ int tessevo_main(int argc, const char* const* argv)
     services.clipboard = std::make_shared<QtClipboard>();
     services.urlLauncher = std::make_shared<QtUrlLauncher>();
     auto* frame = new AppFrame(std::move(services));
-    frame->setContent(new QWidget);
+    frame->setContent(new Ovandrel(*frame));
     window->setCentralWidget(frame);
 
     // Other platforms link a companion watch application here; this desktop has none.

@@ -6,6 +6,7 @@
 #include "support/voucher_replies.h"
 #include "ui/platform/page_share_service.h"
 #include "ui/platform/qt_save_dialog.h"
+#include "ui/platform/system_seams.h"
 #include "ui/widgets/app_fonts.h"
 
 #include <QTest>
@@ -52,6 +53,10 @@ UiFixture::UiFixture(std::chrono::milliseconds toastDuration)
     registry.overrideWithValue<Biometrics>(biometricsProvider, biometrics);
     registry.overrideWithValue<SaveDialog>(saveDialogProvider, saveDialog);
     registry.overrideWithValue<ShareService>(shareServiceProvider, shareService);
+    registry.overrideWithValue<LockClock>(lockClockProvider, lockClock);
+    registry.overrideWithValue<ColorSchemeSource>(colorSchemeProvider, colorScheme);
+    registry.overrideWithValue<MotionPreference>(motionPreferenceProvider, motion);
+    registry.overrideWithValue<SystemLocales>(systemLocalesProvider, systemLocales);
 
     localization.setLocale(AppLocale(QStringLiteral("en")));
     UiServices services;

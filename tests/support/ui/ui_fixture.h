@@ -13,6 +13,7 @@
 #include "support/fake_clipboard.h"
 #include "support/fake_save_dialog.h"
 #include "support/fake_share_service.h"
+#include "support/fake_system_seams.h"
 #include "support/fake_url_launcher.h"
 #include "ui/widgets/app_frame.h"
 #include "ui/widgets/toaster.h"
@@ -42,6 +43,11 @@ public:
     // Exports and shares ask these instead of the system's dialog and sheet.
     std::shared_ptr<FakeSaveDialog> saveDialog = std::make_shared<FakeSaveDialog>();
     std::shared_ptr<FakeShareService> shareService = std::make_shared<FakeShareService>();
+    // The system settings the root view follows.
+    std::shared_ptr<FakeLockClock> lockClock = std::make_shared<FakeLockClock>();
+    std::shared_ptr<FakeColorScheme> colorScheme = std::make_shared<FakeColorScheme>();
+    std::shared_ptr<FakeMotionPreference> motion = std::make_shared<FakeMotionPreference>();
+    std::shared_ptr<FakeSystemLocales> systemLocales = std::make_shared<FakeSystemLocales>();
     LocalizationScope localization;
 
     QMainWindow* window() const { return m_window.get(); }

@@ -1,0 +1,27 @@
+#include "ui/shell/home_shell.h"
+
+#include "ui/screens/profiles/controllers_tab.h"
+#include "ui/shell/app_scaffold.h"
+#include "ui/shell/bottom_nav.h"
+#include "ui/shell/home_body.h"
+
+#include <QVBoxLayout>
+
+QWidget* defaultTabView(HomeTab tab, UiContext& context)
+{
+    if (tab == HomeTab::controllers)
+        return new ControllersTab(context);
+    return new QWidget;
+}
+
+HomeShell::HomeShell(UiContext& context, TabFactory tabs, QWidget* parent)
+    : QWidget(parent)
+    , m_scaffold(new AppScaffold(
+          context, [&context, tabs] { return new HomeBody(context, tabs); },
+          [&context] { return new BottomNav(context); }))
+{
+    setObjectName(QStringLiteral("home-shell"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scaffold);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "state/app_navigation.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class AppScaffold;
+class UiContext;
+
+// Builds the view of a tab.
+using TabFactory = std::function<QWidget*(HomeTab tab, UiContext& context)>;
+
+// The application's tab views. The create, vouchers and WiFi tabs are empty bodies for now.
+QWidget* defaultTabView(HomeTab tab, UiContext& context);
+
+// The home screen: the visible tab with the notices above it, in the scaffold, with the bottom
+// navigation of the narrow layout.
+class HomeShell : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomeShell(UiContext& context, TabFactory tabs = defaultTabView, QWidget* parent = nullptr);
+
+    AppScaffold* scaffold() const { return m_scaffold; }
+
+private:
+    AppScaffold* m_scaffold;
+};

@@ -1,0 +1,34 @@
+#include "ui/shell/shell_parts.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWidget>
+
+QVBoxLayout* renewPart(QPointer<QWidget>& part, QWidget* focusHolder, int spacing)
+{
+    if (part) {
+        if (focusHolder && part->isAncestorOf(QApplication::focusWidget()))
+            focusHolder->setFocus();
+        part->hide();
+        part->deleteLater();
+    }
+    part = new QWidget;
+    auto* column = new QVBoxLayout(part);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+QScrollArea* sideScrollArea(QVBoxLayout*& list)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* column = new QWidget;
+    list = new QVBoxLayout(column);
+    scroll->setWidget(column);
+    return scroll;
+}
