@@ -51,7 +51,8 @@ CloudEventStream::~CloudEventStream()
     // Nothing may call back into this object while it goes.
     m_context.reset();
     if (m_reply) {
-        if (!m_reply->isFinished())
+        // A reply refused at its headers carries its error already; deleting it ends it as well.
+        if (!m_reply->isFinished() && m_reply->error() == QNetworkReply::NoError)
             m_reply->abort();
         m_reply->deleteLater();
     }

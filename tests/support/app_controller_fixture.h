@@ -118,7 +118,8 @@ public:
         Q_UNUSED(binding);
         if (!journalAnswer)
             throw CloudException(QStringLiteral("sync_disabled"));
-        co_return *journalAnswer;
+        // A copy: QCoro moves from an lvalue given to co_return.
+        co_return QList<Json>(*journalAnswer);
     }
     std::shared_ptr<JournalSubscription> watchJournal(std::shared_ptr<const CloudProfileBinding> binding) override
     {

@@ -78,12 +78,16 @@ inline void seedJournalProfile(FakeCloudService& service)
     service.addProfile(journalVectorId, CloudCrypto::hash(journalVectorToken), 1, Json::object());
 }
 
-// Stores the entry at the service as another device would post it; gives the event id.
-inline QString postElsewhere(FakeCloudService& service, const Json& entry)
+// Stores the entry at the service as another device of the profile (by default the vector
+// profile) would post it; gives the event id.
+inline QString postElsewhere(
+    FakeCloudService& service, const Json& entry, std::shared_ptr<const CloudProfileBinding> binding = nullptr)
 {
-    const QString key = journalKey(*journalBinding(service.url()));
+    if (!binding)
+        binding = journalBinding(service.url());
+    const QString key = journalKey(*binding);
     const QString id = journalEventId(key, entry);
-    service.addEvent(journalVectorId, id, CloudCrypto::seal(entry, key, journalEventContext(journalVectorId, id)));
+    service.addEvent(binding->id, id, CloudCrypto::seal(entry, key, journalEventContext(binding->id, id)));
     return id;
 }
 
