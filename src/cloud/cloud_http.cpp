@@ -1,6 +1,7 @@
 #include "cloud/cloud_http.h"
 
 #include "api/json_format_error.h"
+#include "cloud/cloud_event_stream.h"
 #include "cloud/cloud_exception.h"
 #include "models/errors.h"
 
@@ -153,4 +154,15 @@ void CloudHttp::abortAll()
     m_inFlight.abortAll();
     if (m_manager)
         m_manager->deleteLater();
+}
+
+std::shared_ptr<CloudEventStream> CloudHttp::openStream(
+    QUrl url, QString token, std::chrono::milliseconds headerLimit, std::chrono::milliseconds idleLimit)
+{
+    auto client = std::make_shared<CloudHttp>();
+    QNetworkRequest request = networkRequest(url, QString(), false);
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setRawHeader("Accept", "text/event-stream");
+    QNetworkReply* reply = client->m_manager->get(request);
+    return std::make_shared<CloudEventStream>(std::move(client), reply, headerLimit, idleLimit);
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class CloudEventStream;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -49,6 +50,12 @@ public:
     // loop (not from inside close()).
     void close();
     bool isClosed() const { return m_closed; }
+
+    // A server-sent event stream at url over a new client for this stream alone. It sends
+    // "Authorization: Bearer <token>" always and "Accept: text/event-stream", and follows no
+    // redirect; see CloudEventStream for its limits and failures.
+    static std::shared_ptr<CloudEventStream> openStream(
+        QUrl url, QString token, std::chrono::milliseconds headerLimit, std::chrono::milliseconds idleLimit);
 
     enum class AbortReason { none, deadline, tooLarge, closed };
 

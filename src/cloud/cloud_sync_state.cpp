@@ -22,3 +22,8 @@ QString cloudSyncPhaseName(CloudSyncPhase phase)
     }
     return QString();
 }
+
+QString cloudSyncPhaseText(CloudSyncPhase phase)
+{
+    return QStringLiteral("CloudSyncPhase.") + cloudSyncPhaseName(phase);
+}

@@ -19,6 +19,8 @@ enum class CloudSyncPhase {
 
 // The member's own name ("storageBlocked").
 QString cloudSyncPhaseName(CloudSyncPhase phase);
+// Its text form: "CloudSyncPhase." + the name.
+QString cloudSyncPhaseText(CloudSyncPhase phase);
 
 // The published status of one journal's sync. A value: a new one is published for every change.
 struct CloudSyncState {

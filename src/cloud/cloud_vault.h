@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class JournalSubscription;
+
 // The cloud sync service as the application controller and the proxy journal outbox use it. The
 // vault owns the process's secure store and the SQLite store for encrypted cloud data, and shares
 // both. Failures are CloudException.
@@ -32,6 +34,10 @@ public:
     // Queues the events (JSON objects) for the binding's cloud journal on the vault's own chain and
     // completes with this record's outcome; an empty list only delivers what is queued.
     virtual QCoro::Task<> record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries) = 0;
+    // The binding's whole voucher journal, deduplicated (no permission test).
+    virtual QCoro::Task<QList<Json>> journal(std::shared_ptr<const CloudProfileBinding> binding) = 0;
+    // The journal live: notes the scope and its generation now and gives the subscription unstarted.
+    virtual std::shared_ptr<JournalSubscription> watchJournal(std::shared_ptr<const CloudProfileBinding> binding) = 0;
     // Completes at once: switches the scope's log sync and stops its running journal work.
     virtual QCoro::Task<> setLogSyncEnabled(std::shared_ptr<const CloudProfileBinding> binding, bool enabled) = 0;
     // Owner only ("read_only" otherwise): deletes the profile from the service, then forgets it.

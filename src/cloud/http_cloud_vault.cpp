@@ -2,6 +2,7 @@
 
 #include "cloud/cloud_exception.h"
 #include "cloud/cloud_path.h"
+#include "cloud/journal_subscription.h"
 
 namespace {
 
@@ -25,8 +26,16 @@ void requireServiceInfo(const Json& info)
 std::shared_ptr<HttpCloudVault> HttpCloudVault::create(std::shared_ptr<CloudHttp> client,
     std::shared_ptr<KeyValueStore> secureStore, std::shared_ptr<KeyValueStore> dataStore)
 {
-    return std::shared_ptr<HttpCloudVault>(
+    return create(std::move(client), std::move(secureStore), std::move(dataStore), Options());
+}
+
+std::shared_ptr<HttpCloudVault> HttpCloudVault::create(std::shared_ptr<CloudHttp> client,
+    std::shared_ptr<KeyValueStore> secureStore, std::shared_ptr<KeyValueStore> dataStore, Options options)
+{
+    auto vault = std::shared_ptr<HttpCloudVault>(
         new HttpCloudVault(std::move(client), std::move(secureStore), std::move(dataStore)));
+    vault->m_options = options;
+    return vault;
 }
 
 HttpCloudVault::HttpCloudVault(std::shared_ptr<CloudHttp> client, std::shared_ptr<KeyValueStore> secureStore,
@@ -39,6 +48,10 @@ HttpCloudVault::HttpCloudVault(std::shared_ptr<CloudHttp> client, std::shared_pt
 
 void HttpCloudVault::close()
 {
+    for (const std::weak_ptr<JournalSubscription>& weak : std::exchange(m_subscriptions, {})) {
+        if (auto subscription = weak.lock())
+            subscription->cancel();
+    }
     m_client->close();
 }
 
@@ -57,12 +70,4 @@ QCoro::Task<> HttpCloudVault::checkService(QString origin)
     const QStringList segments = { QStringLiteral("v1"), QStringLiteral("info") };
     const Json info = co_await request(origin, QByteArray("GET"), segments, QString());
     requireServiceInfo(info);
-}
-
-QCoro::Task<> HttpCloudVault::record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries)
-{
-    Q_UNUSED(binding);
-    Q_UNUSED(entries);
-    throw CloudException(QStringLiteral("sync_disabled"));
-    co_return;
 }

@@ -2,11 +2,13 @@
 
 #include "async/operation_chain.h"
 #include "cloud/cloud_http.h"
+#include "cloud/cloud_journal.h"
 #include "cloud/cloud_vault.h"
 
 #include <QHash>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -14,18 +16,31 @@
 // of the application; create() does no file or network work. Every call to the service goes
 // through request(), which turns the binding's server into an origin and its segments into a path.
 //
-// The profile operations are in http_cloud_vault_profiles.cpp. Operations of the service that are
+// The profile operations are in http_cloud_vault_profiles.cpp, the voucher journal in
+// http_cloud_vault_journal.cpp. Operations of the service that are
 // not built yet fail with CloudException("sync_disabled").
 class HttpCloudVault : public CloudVault, public std::enable_shared_from_this<HttpCloudVault> {
 public:
+    struct Options {
+        // From sending the journal stream's request to its headers.
+        std::chrono::milliseconds streamHeaderLimit { 10000 };
+        // The longest quiet time of an open journal stream. The service sends a keep-alive comment
+        // at least this often, so a silent connection is a dead one.
+        std::chrono::milliseconds streamIdleLimit { 60000 };
+    };
+
     static std::shared_ptr<HttpCloudVault> create(std::shared_ptr<CloudHttp> client,
         std::shared_ptr<KeyValueStore> secureStore, std::shared_ptr<KeyValueStore> dataStore);
+    static std::shared_ptr<HttpCloudVault> create(std::shared_ptr<CloudHttp> client,
+        std::shared_ptr<KeyValueStore> secureStore, std::shared_ptr<KeyValueStore> dataStore, Options options);
 
     QCoro::Task<Profile> save(
         Profile profile, Json settings, QString server, std::function<bool()> permitted = {}) override;
     QCoro::Task<Profile> refresh(std::shared_ptr<const CloudProfileBinding> binding) override;
     QCoro::Task<qint64> revision(std::shared_ptr<const CloudProfileBinding> binding) override;
     QCoro::Task<> record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries) override;
+    QCoro::Task<QList<Json>> journal(std::shared_ptr<const CloudProfileBinding> binding) override;
+    std::shared_ptr<JournalSubscription> watchJournal(std::shared_ptr<const CloudProfileBinding> binding) override;
     QCoro::Task<> setLogSyncEnabled(std::shared_ptr<const CloudProfileBinding> binding, bool enabled) override;
     QCoro::Task<> deleteProfile(Profile profile) override;
     QCoro::Task<> forget(Profile profile) override;
@@ -38,7 +53,8 @@ public:
     bool logSyncEnabled(const QString& scope) const { return m_logSync.value(scope, true); }
     qint64 generation(const QString& scope) const { return m_generations.value(scope, 0); }
 
-    // Closes the HTTP client: calls in flight end with ClientClosed, later ones fail at once.
+    // Closes the HTTP client: calls in flight end with ClientClosed, later ones fail at once. The
+    // journal subscriptions still running are cancelled.
     void close();
     const std::shared_ptr<CloudHttp>& client() const { return m_client; }
 
@@ -54,6 +70,15 @@ protected:
     // GET /v1/info without a token: "invalid_service_info" unless it is this service's first API
     // version, then "registration_closed" unless new profiles may register.
     QCoro::Task<> checkService(QString origin);
+
+    // One page of the journal after the sequence `after`, validated and opened; its events are noted
+    // in the scope's index. seen holds the event ids of this read so far and gets the page's.
+    struct JournalPage {
+        qint64 cursor = 0;
+        QList<Json> entries;
+    };
+    QCoro::Task<JournalPage> journalPage(std::shared_ptr<const CloudProfileBinding> binding, qint64 after,
+        QString journalKey, std::shared_ptr<QSet<QString>> seen);
 
 private:
     // The configuration sealed for that revision and its snapshot written, then the permission asked
@@ -71,4 +96,19 @@ private:
     // begun under an earlier setting can tell it is stale (absent means 0).
     QHash<QString, bool> m_logSync;
     QHash<QString, qint64> m_generations;
+
+    // The journal, in http_cloud_vault_journal.cpp.
+    std::shared_ptr<JournalIndex> journalIndex(const QString& scope);
+    // Journal work noted the scope and generation when it began; it may go on while this holds.
+    bool journalPermitted(const CloudProfileBinding& binding, const QString& scope, qint64 generation) const;
+    QCoro::Task<> followJournal(std::shared_ptr<const CloudProfileBinding> binding, QString scope, qint64 generation,
+        std::shared_ptr<JournalSubscription> subscription);
+    // Per scope, what this device knows of the journal on the service; forget drops it.
+    QHash<QString, std::shared_ptr<JournalIndex>> m_journals;
+    // Per scope, raised by forget before anything else: a record task that began under an earlier
+    // value ends before its next outbox write, so the outbox of a profile left or deleted stays gone.
+    QHash<QString, qint64> m_forgotten;
+    Options m_options;
+    // The journal subscriptions this vault started, cancelled by close().
+    QList<std::weak_ptr<JournalSubscription>> m_subscriptions;
 };

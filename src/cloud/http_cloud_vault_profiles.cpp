@@ -255,6 +255,11 @@ QCoro::Task<> HttpCloudVault::forget(Profile profile)
     if (!profile.cloud)
         co_return;
     const QString cloudId = profile.cloud->id;
+    const QString scope = cloudScope(*profile.cloud);
+    // Synchronously, before the first wait: a record task of this scope must not write the outbox
+    // back once it is deleted.
+    m_forgotten.insert(scope, m_forgotten.value(scope, 0) + 1);
+    m_journals.remove(scope);
     co_await setLogSyncEnabled(profile.cloud, false);
     co_await m_secureStore->remove(QStringLiteral("cloud_share_") + cloudId);
     co_await m_secureStore->remove(ownerPrefix + profile.id);

@@ -225,12 +225,12 @@ private slots:
         QVERIFY(service.server().requests().isEmpty());
     }
 
-    void theJournalIsNotBuiltYet()
+    void aRecordWithoutJournalSyncTouchesNothing()
     {
         Vault v;
         const Profile owner = linkedProfile(true);
-        QCOMPARE(cloudCode(v.vault->record(owner.cloud, { Json { { "kind", "created" } } })),
-            QStringLiteral("sync_disabled"));
+        QVERIFY(!owner.cloud->syncLogs);
+        QCOMPARE(cloudCode(v.vault->record(owner.cloud, { Json { { "kind", "created" } } })), QString());
         QVERIFY(v.secure->calls.isEmpty());
         QVERIFY(v.data->calls.isEmpty());
     }

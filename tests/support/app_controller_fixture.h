@@ -7,6 +7,7 @@
 
 #include "cloud/cloud_exception.h"
 #include "cloud/cloud_vault.h"
+#include "cloud/journal_subscription.h"
 #include "journal/proxy_journal_outbox.h"
 #include "models/json_read.h"
 #include "models/voucher_preset.h"
@@ -110,6 +111,28 @@ public:
     }
     std::shared_ptr<KeyValueStore> secureStore() const override { return nullptr; }
     std::shared_ptr<KeyValueStore> dataStore() const override { return nullptr; }
+    // The answer of journal; none fails with CloudException("sync_disabled"). A subscription fails
+    // with it when started.
+    std::optional<QList<Json>> journalAnswer;
+    QCoro::Task<QList<Json>> journal(std::shared_ptr<const CloudProfileBinding> binding) override
+    {
+        Q_UNUSED(binding);
+        if (!journalAnswer)
+            throw CloudException(QStringLiteral("sync_disabled"));
+        // A copy: QCoro moves from an lvalue given to co_return.
+        co_return QList<Json>(*journalAnswer);
+    }
+    std::shared_ptr<JournalSubscription> watchJournal(std::shared_ptr<const CloudProfileBinding> binding) override
+    {
+        Q_UNUSED(binding);
+        return JournalSubscription::create(
+            [](std::shared_ptr<JournalSubscription>) -> QCoro::Task<> { return failSyncDisabled(); });
+    }
+    static QCoro::Task<> failSyncDisabled()
+    {
+        throw CloudException(QStringLiteral("sync_disabled"));
+        co_return;
+    }
 };
 
 // A tray mode service that records the modes it was given; a set failure makes both calls fail.

@@ -11,12 +11,19 @@ void FakeKeyValueStore::failNext(const QString& kind, const QString& message)
     m_failures.insert(kind, message);
 }
 
+void FakeKeyValueStore::failNext(const QString& kind, std::exception_ptr failure)
+{
+    m_exceptions.insert(kind, std::move(failure));
+}
+
 QCoro::Task<> FakeKeyValueStore::enter(QString kind, QString logLine)
 {
     calls.append(logLine);
     co_await gate.passage();
     if (m_failures.contains(kind))
         throw StateError(m_failures.take(kind));
+    if (m_exceptions.contains(kind))
+        std::rethrow_exception(m_exceptions.take(kind));
 }
 
 QCoro::Task<std::optional<QString>> FakeKeyValueStore::read(QString key)

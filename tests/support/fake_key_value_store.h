@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <exception>
+
 namespace testsupport {
 
 // An in-memory store that logs every call ("read k", "write k=v", "remove k"),
@@ -18,6 +20,8 @@ public:
 
     // The next call of this kind ("read", "write" or "remove") fails with a StateError of this message.
     void failNext(const QString& kind, const QString& message);
+    // The next call of this kind fails with the given exception (a platform error, for instance).
+    void failNext(const QString& kind, std::exception_ptr failure);
 
     QMap<QString, QString> values;
     QStringList calls;
@@ -26,6 +30,7 @@ public:
 private:
     QCoro::Task<> enter(QString kind, QString logLine);
     QMap<QString, QString> m_failures;
+    QMap<QString, std::exception_ptr> m_exceptions;
 };
 
 } // namespace testsupport
