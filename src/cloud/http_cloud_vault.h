@@ -14,7 +14,8 @@
 // of the application; create() does no file or network work. Every call to the service goes
 // through request(), which turns the binding's server into an origin and its segments into a path.
 //
-// The profile operations are in http_cloud_vault_profiles.cpp. Operations of the service that are
+// The profile operations are in http_cloud_vault_profiles.cpp, the shares and grants in
+// http_cloud_vault_shares.cpp. Operations of the service that are
 // not built yet fail with CloudException("sync_disabled").
 class HttpCloudVault : public CloudVault, public std::enable_shared_from_this<HttpCloudVault> {
 public:
@@ -30,6 +31,12 @@ public:
     QCoro::Task<> deleteProfile(Profile profile) override;
     QCoro::Task<> forget(Profile profile) override;
     QCoro::Task<> finishSave(Profile profile) override;
+    QCoro::Task<QString> grantAccess(std::shared_ptr<const CloudProfileBinding> binding, QString label,
+        bool singleDevice, std::optional<std::chrono::milliseconds> validity) override;
+    QCoro::Task<QList<CloudAccess>> accesses(std::shared_ptr<const CloudProfileBinding> binding) override;
+    QCoro::Task<> revokeAccess(std::shared_ptr<const CloudProfileBinding> binding, QString hash) override;
+    QCoro::Task<CloudJoin> join(QString server, QString code) override;
+    QCoro::Task<> acknowledge(CloudJoin join) override;
 
     std::shared_ptr<KeyValueStore> secureStore() const override { return m_secureStore; }
     std::shared_ptr<KeyValueStore> dataStore() const override { return m_dataStore; }
