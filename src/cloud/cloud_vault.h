@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/cloud_access.h"
+#include "cloud/cloud_recovery.h"
 #include "models/cloud_profile_binding.h"
 #include "models/json_read.h"
 #include "models/profile.h"
@@ -60,6 +61,15 @@ public:
     virtual QCoro::Task<CloudJoin> join(QString server, QString code) = 0;
     // Ends a join once its profile is installed: uses up a one-time share and drops the receiver secret.
     virtual QCoro::Task<> acknowledge(CloudJoin join) = 0;
+
+    // Owner recovery. Owner only ("read_only" otherwise): leaves a packet of the owner's authority,
+    // sealed with keys derived from the password, on the service, replacing any earlier one.
+    virtual QCoro::Task<> configureRecovery(std::shared_ptr<const CloudProfileBinding> binding, QString password) = 0;
+    // Owner only: removes the packet from the service.
+    virtual QCoro::Task<> removeRecovery(std::shared_ptr<const CloudProfileBinding> binding) = 0;
+    // The owner profile ("cloud-" + cloud id) that the link's packet opens to with the password, as the
+    // service holds it now; a first-version packet is upgraded on the way. The caller installs it.
+    virtual QCoro::Task<Profile> recoverOwner(CloudRecoveryLink link, QString password) = 0;
 
     virtual std::shared_ptr<KeyValueStore> secureStore() const = 0;
     virtual std::shared_ptr<KeyValueStore> dataStore() const = 0;

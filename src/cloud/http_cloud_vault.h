@@ -15,7 +15,7 @@
 // through request(), which turns the binding's server into an origin and its segments into a path.
 //
 // The profile operations are in http_cloud_vault_profiles.cpp, the shares and grants in
-// http_cloud_vault_shares.cpp. Operations of the service that are
+// http_cloud_vault_shares.cpp, owner recovery in http_cloud_vault_recovery.cpp. Operations of the service that are
 // not built yet fail with CloudException("sync_disabled").
 class HttpCloudVault : public CloudVault, public std::enable_shared_from_this<HttpCloudVault> {
 public:
@@ -37,6 +37,9 @@ public:
     QCoro::Task<> revokeAccess(std::shared_ptr<const CloudProfileBinding> binding, QString hash) override;
     QCoro::Task<CloudJoin> join(QString server, QString code) override;
     QCoro::Task<> acknowledge(CloudJoin join) override;
+    QCoro::Task<> configureRecovery(std::shared_ptr<const CloudProfileBinding> binding, QString password) override;
+    QCoro::Task<> removeRecovery(std::shared_ptr<const CloudProfileBinding> binding) override;
+    QCoro::Task<Profile> recoverOwner(CloudRecoveryLink link, QString password) override;
 
     std::shared_ptr<KeyValueStore> secureStore() const override { return m_secureStore; }
     std::shared_ptr<KeyValueStore> dataStore() const override { return m_dataStore; }

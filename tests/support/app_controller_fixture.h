@@ -154,6 +154,33 @@ public:
             throw CloudException(QStringLiteral("sync_disabled"));
         co_return;
     }
+    // The answer of recoverOwner; none fails with CloudException("sync_disabled"), and so do
+    // configureRecovery and removeRecovery until recoveryAnswer is set.
+    std::optional<Profile> recovered;
+    bool recoveryAnswer = false;
+    QCoro::Task<> configureRecovery(std::shared_ptr<const CloudProfileBinding> binding, QString password) override
+    {
+        Q_UNUSED(binding);
+        Q_UNUSED(password);
+        if (!recoveryAnswer)
+            throw CloudException(QStringLiteral("sync_disabled"));
+        co_return;
+    }
+    QCoro::Task<> removeRecovery(std::shared_ptr<const CloudProfileBinding> binding) override
+    {
+        Q_UNUSED(binding);
+        if (!recoveryAnswer)
+            throw CloudException(QStringLiteral("sync_disabled"));
+        co_return;
+    }
+    QCoro::Task<Profile> recoverOwner(CloudRecoveryLink link, QString password) override
+    {
+        Q_UNUSED(link);
+        Q_UNUSED(password);
+        if (!recovered)
+            throw CloudException(QStringLiteral("sync_disabled"));
+        co_return *recovered;
+    }
     std::shared_ptr<KeyValueStore> secureStore() const override { return nullptr; }
     std::shared_ptr<KeyValueStore> dataStore() const override { return nullptr; }
 };
