@@ -6,18 +6,21 @@
 #include "cloud/cloud_labels.h"
 #include "cloud/cloud_recovery.h"
 #include "models/errors.h"
+#include "support/cloud_vectors.h"
+#include "support/failure_text.h"
 #include "support/run_task.h"
 
 #include <QTest>
 
 using testsupport::runTask;
+using testsupport::vectorEnvelope;
+using testsupport::vectorId;
+using testsupport::vectorKey;
+using testsupport::vectorToken;
 
 namespace {
 
 const QString server = QStringLiteral("http://127.0.0.1:8080");
-const QString vectorId = QStringLiteral("0b7c6f52-2f3e-4c1a-9d4e-5a6b7c8d9e0f");
-const QString vectorKey = QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8");
-const QString vectorToken = QStringLiteral("ICEiIyQlJicoKSorLC0uLzAxMjM0NTY3ODk6Ozw9Pj8");
 const QString password = QStringLiteral("correct horse battery staple");
 const QString wrapKey = QStringLiteral("FsvkWBW62My660bjMjRHv6zrHIeNOufpXhjsMDzTd20");
 const QString authKey = QStringLiteral("v_ufgWcqLm6JAS2GkP5Ky9_Tx_7-9WKtU3Y3HvcthKk");
@@ -46,13 +49,7 @@ CloudRecoveryKeys vectorKeys()
     return CloudRecoveryKeys { wrapKey, authKey };
 }
 
-Json envelope(const char* ciphertext)
-{
-    return Json { { "version", 1 }, { "algorithm", "xchacha20poly1305" },
-        { "nonce", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYX" }, { "ciphertext", ciphertext } };
-}
-
-Json version2Packet(Json sealed = envelope(version2Ciphertext))
+Json version2Packet(Json sealed = vectorEnvelope(version2Ciphertext))
 {
     return Json { { "version", 2 }, { "kdf", CloudRecoveryCrypto::kdf }, { "envelope", std::move(sealed) } };
 }
@@ -82,21 +79,10 @@ CloudProfileBinding owner()
     return binding;
 }
 
-// The failure's message; and never a secret in it.
+// The failure's message or code, checked for the password and the keys.
 template <typename T> QString failureOf(QCoro::Task<T> task)
 {
-    try {
-        runTask(std::move(task));
-    } catch (const std::exception& failure) {
-        const QString text = QString::fromUtf8(failure.what());
-        for (const QString& secret : { password, wrapKey, authKey, vectorKey, vectorToken })
-            if (text.contains(secret))
-                return QStringLiteral("a secret in the failure text");
-        if (const auto* cloud = dynamic_cast<const CloudException*>(&failure))
-            return cloud->code();
-        return text;
-    }
-    return QString();
+    return testsupport::failureText(std::move(task), { password, wrapKey, authKey, vectorKey, vectorToken });
 }
 
 } // namespace
@@ -134,7 +120,7 @@ private slots:
         QTest::addColumn<QByteArray>("packet");
         QTest::newRow("version 2") << dumped(version2Packet());
         QTest::newRow("version 1") << dumped(Json { { "version", 1 }, { "kdf", CloudRecoveryCrypto::kdf },
-            { "salt", "cHFyc3R1dnd4eXp7fH1-fw" }, { "envelope", envelope(version1Ciphertext) } });
+            { "salt", "cHFyc3R1dnd4eXp7fH1-fw" }, { "envelope", vectorEnvelope(version1Ciphertext) } });
     }
     void theVectorPacketsOpen()
     {
@@ -238,7 +224,7 @@ private slots:
             return packet;
         };
         Json version1 = { { "version", 1 }, { "kdf", CloudRecoveryCrypto::kdf }, { "salt", "cHFyc3R1dnd4eXp7fH1-fw" },
-            { "envelope", envelope(version1Ciphertext) } };
+            { "envelope", vectorEnvelope(version1Ciphertext) } };
         Json version1Without = version1;
         version1Without.erase("salt");
         Json version1Salt = version1;

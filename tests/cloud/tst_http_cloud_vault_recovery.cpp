@@ -8,6 +8,8 @@
 #include "cloud/cloud_recovery.h"
 #include "cloud/http_cloud_vault.h"
 #include "models/errors.h"
+#include "support/cloud_vectors.h"
+#include "support/failure_text.h"
 #include "support/fake_cloud_service.h"
 #include "support/fake_key_value_store.h"
 #include "support/run_task.h"
@@ -15,30 +17,20 @@
 
 #include <QTest>
 
+using testsupport::cafe;
 using testsupport::FakeCloudService;
 using testsupport::FakeKeyValueStore;
+using testsupport::keysOf;
 using testsupport::runTask;
 using testsupport::sameJson;
+using testsupport::sentBody;
+using testsupport::sentRoutes;
 
 namespace {
 
 const QString password = QStringLiteral("correct horse battery staple");
 const QString recoveryRoute = QStringLiteral("GET /v1/profiles/{id}/recovery");
 const QString uploadRoute = QStringLiteral("PUT /v1/profiles/{id}/recovery");
-
-Profile cafe()
-{
-    SavedController controller;
-    controller.id = QStringLiteral("https://10.0.0.1/proxy/network/integration/v1");
-    controller.name = QStringLiteral("Main");
-    controller.host = QStringLiteral("10.0.0.1");
-    controller.apiKey = QStringLiteral("k");
-    Profile profile;
-    profile.id = QStringLiteral("p1");
-    profile.name = QStringLiteral("Cafe");
-    profile.controllers = { controller };
-    return profile;
-}
 
 std::shared_ptr<HttpCloudVault> newVault()
 {
@@ -65,32 +57,13 @@ struct Owner {
         link = CloudRecoveryLink::parse(binding->id, service.url());
         service.server().clearRequests();
     }
-    QStringList routes() const
-    {
-        QStringList result;
-        for (const auto& request : service.server().requests())
-            result.append(QString::fromLatin1(request.method + ' ' + request.path()));
-        return result;
-    }
+    QStringList routes() const { return sentRoutes(service); }
     const testsupport::RecordedRequest& request(qsizetype index) const { return service.server().requests().at(index); }
-    // The failure's text or code; a text that holds a secret of this owner fails the test.
+    // The failure's code or text, checked for the password and the owner's key and token.
     template <typename T> QString failureOf(QCoro::Task<T> task, const QStringList& alsoSecret = {})
     {
-        try {
-            runTask(std::move(task));
-        } catch (const std::exception& failure) {
-            const QString text = QString::fromUtf8(failure.what());
-            QStringList secrets = alsoSecret;
-            secrets << password << binding->key << binding->token;
-            for (const QString& secret : std::as_const(secrets)) {
-                if (text.contains(secret))
-                    return QStringLiteral("a secret in the failure text");
-            }
-            if (const auto* cloud = dynamic_cast<const CloudException*>(&failure))
-                return cloud->code();
-            return text;
-        }
-        return QString();
+        return testsupport::failureText(
+            std::move(task), alsoSecret + QStringList({ password, binding->key, binding->token }));
     }
 };
 
@@ -105,12 +78,8 @@ private slots:
         Owner owner;
         runTask(owner.vault->configureRecovery(owner.binding, password));
         QCOMPARE(owner.routes(), QStringList({ "PUT /v1/profiles/" + owner.binding->id + "/recovery" }));
-        const QByteArray sent = owner.request(0).body;
-        const Json body = Json::parse(sent.cbegin(), sent.cend());
-        QStringList keys;
-        for (auto it = body.begin(); it != body.end(); ++it)
-            keys.append(QString::fromStdString(it.key()));
-        QCOMPARE(keys, QStringList({ "version", "kdf", "auth_hash", "envelope" }));
+        const Json body = sentBody(owner.service, 0);
+        QCOMPARE(keysOf(body), QStringList({ "version", "kdf", "auth_hash", "envelope" }));
         QVERIFY(sameJson(body["version"], 2));
         QVERIFY(sameJson(body["kdf"], CloudRecoveryCrypto::kdf));
 

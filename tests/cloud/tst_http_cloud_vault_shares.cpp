@@ -10,6 +10,7 @@
 #include "cloud/http_cloud_vault.h"
 #include "models/errors.h"
 #include "support/cloud_code.h"
+#include "support/cloud_vectors.h"
 #include "support/expect_failure.h"
 #include "support/fake_cloud_service.h"
 #include "support/fake_key_value_store.h"
@@ -23,20 +24,19 @@ using testsupport::cloudCode;
 using testsupport::expectFailure;
 using testsupport::FakeCloudService;
 using testsupport::FakeKeyValueStore;
+using testsupport::keysOf;
 using testsupport::runTask;
 using testsupport::sameJson;
+using testsupport::sentBody;
+using testsupport::sentRoutes;
 using testsupport::spinUntil;
+using testsupport::vectorCiphertext;
+using testsupport::vectorEnvelope;
+using testsupport::vectorId;
+using testsupport::vectorKey;
+using testsupport::vectorToken;
 
 namespace {
-
-// The profile vectors: root key 00..1f, owner token 20..3f, revision 1 of this id sealed with them.
-const QString vectorKey = QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8");
-const QString vectorToken = QStringLiteral("ICEiIyQlJicoKSorLC0uLzAxMjM0NTY3ODk6Ozw9Pj8");
-const QString vectorId = QStringLiteral("0b7c6f52-2f3e-4c1a-9d4e-5a6b7c8d9e0f");
-const char* const vectorCiphertext
-    = "vCxVWRFqTQsRTvZjI0JfzQkpf54XxfVsOoew5jGbNkCCqEmucR4NXTOdnnVHF3918QBR82ujvu0rScbY1XzfHlLC8GReJiwHWh5i8mseuOXfwjr"
-      "nwTy2MsL0uS0BrQrYJHkXBAwGj6KmN1zOMfE5pK1xjUlpjMOQ_qgxC5sM7CrUNHNjSHu1HLtx2RN8DVSZRORti1-tcwUptxM4IsZf6UVtkyRa"
-      "Rr-HbXNpy1hQ_T3MdaiALhd3HWMZUDU1zCZAtO7W34BzZ89SQaBgA7-DP7dtpg";
 
 // The share vectors: locator 00..05, secret 40..4f, grant token 60..7f.
 const QString vectorLocator = QStringLiteral("AAECAwQF");
@@ -55,12 +55,6 @@ const char* const noteCiphertext
       "ZkyHn4vEngo9qWLD5C0Mg";
 
 const QString claimRoute = QStringLiteral("POST /v1/shares/{loc}/claim");
-
-Json vectorEnvelope(const char* ciphertext)
-{
-    return Json { { "version", 1 }, { "algorithm", "xchacha20poly1305" },
-        { "nonce", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYX" }, { "ciphertext", ciphertext } };
-}
 
 QString label(std::string_view text)
 {
@@ -137,26 +131,9 @@ struct Service {
             FakeCloudService::Share {
                 vectorId, vectorGrantHash, vectorClaimHash, vectorEnvelope(shareCiphertext), singleDevice, {}, {} });
     }
-    QStringList routes() const
-    {
-        QStringList result;
-        for (const auto& request : fake.server().requests())
-            result.append(QString::fromLatin1(request.method + ' ' + request.path()));
-        return result;
-    }
-    Json body(qsizetype index) const
-    {
-        const QByteArray bytes = fake.server().requests().at(index).body;
-        return Json::parse(bytes.cbegin(), bytes.cend());
-    }
-    QStringList bodyKeys(qsizetype index) const
-    {
-        QStringList keys;
-        const Json value = body(index);
-        for (auto it = value.begin(); it != value.end(); ++it)
-            keys.append(QString::fromStdString(it.key()));
-        return keys;
-    }
+    QStringList routes() const { return sentRoutes(fake); }
+    Json body(qsizetype index) const { return sentBody(fake, index); }
+    QStringList bodyKeys(qsizetype index) const { return keysOf(body(index)); }
     // The receiver hashes of every claim so far, in order.
     QStringList receiverHashes() const
     {
