@@ -66,3 +66,9 @@ QByteArray CloudCrypto::decode(const QString& text)
         throw FormatException("Invalid base64url text");
     return *bytes;
 }
+
+bool CloudCrypto::isCanonical(const QString& text, int byteCount)
+{
+    const auto bytes = base64text::decode(text, base64text::Padding::optional);
+    return bytes && bytes->size() == byteCount && encode(*bytes) == text;
+}

@@ -34,4 +34,7 @@ public:
     static Json open(const Json& envelope, const QString& key, const QString& context);
     static QString encode(const QByteArray& bytes);
     static QByteArray decode(const QString& text);
+    // Whether the text is the one unpadded base64url text of byteCount bytes: the decoder ignores
+    // spare bits and accepts padding and the standard alphabet, which this refuses.
+    static bool isCanonical(const QString& text, int byteCount);
 };

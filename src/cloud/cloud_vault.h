@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cloud/cloud_access.h"
+#include "cloud/cloud_recovery.h"
 #include "models/cloud_profile_binding.h"
 #include "models/json_read.h"
 #include "models/profile.h"
@@ -7,8 +9,10 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class JournalSubscription;
 
@@ -46,6 +50,32 @@ public:
     virtual QCoro::Task<> forget(Profile profile) = 0;
     // Drops the pending owner binding kept while a save of the profile is in progress.
     virtual QCoro::Task<> finishSave(Profile profile) = 0;
+
+    // Shares. Owner only ("read_only" otherwise, before any request): makes a grant for one device
+    // (singleDevice) or several, ending after validity (whole seconds) or never, and returns its
+    // sharing code, which is stored nowhere on this device.
+    virtual QCoro::Task<QString> grantAccess(std::shared_ptr<const CloudProfileBinding> binding, QString label,
+        bool singleDevice, std::optional<std::chrono::milliseconds> validity)
+        = 0;
+    // Owner only: the profile's grants in the service's order, with the label and code of each note.
+    virtual QCoro::Task<QList<CloudAccess>> accesses(std::shared_ptr<const CloudProfileBinding> binding) = 0;
+    // Owner only: ends the grant of that hash.
+    virtual QCoro::Task<> revokeAccess(std::shared_ptr<const CloudProfileBinding> binding, QString hash) = 0;
+    // Joins the profile shared under the code at server and fetches it as a member profile
+    // ("invalid_sharing_code" before any request). A join repeated before acknowledge claims with
+    // the same receiver identity.
+    virtual QCoro::Task<CloudJoin> join(QString server, QString code) = 0;
+    // Ends a join once its profile is installed: uses up a one-time share and drops the receiver secret.
+    virtual QCoro::Task<> acknowledge(CloudJoin join) = 0;
+
+    // Owner recovery. Owner only ("read_only" otherwise): leaves a packet of the owner's authority,
+    // sealed with keys derived from the password, on the service, replacing any earlier one.
+    virtual QCoro::Task<> configureRecovery(std::shared_ptr<const CloudProfileBinding> binding, QString password) = 0;
+    // Owner only: removes the packet from the service.
+    virtual QCoro::Task<> removeRecovery(std::shared_ptr<const CloudProfileBinding> binding) = 0;
+    // The owner profile ("cloud-" + cloud id) that the link's packet opens to with the password, as the
+    // service holds it now; a first-version packet is upgraded on the way. The caller installs it.
+    virtual QCoro::Task<Profile> recoverOwner(CloudRecoveryLink link, QString password) = 0;
 
     virtual std::shared_ptr<KeyValueStore> secureStore() const = 0;
     virtual std::shared_ptr<KeyValueStore> dataStore() const = 0;

@@ -17,8 +17,8 @@
 // through request(), which turns the binding's server into an origin and its segments into a path.
 //
 // The profile operations are in http_cloud_vault_profiles.cpp, the voucher journal in
-// http_cloud_vault_journal.cpp. Operations of the service that are
-// not built yet fail with CloudException("sync_disabled").
+// http_cloud_vault_journal.cpp, the shares and grants in http_cloud_vault_shares.cpp, owner recovery in
+// http_cloud_vault_recovery.cpp.
 class HttpCloudVault : public CloudVault, public std::enable_shared_from_this<HttpCloudVault> {
 public:
     struct Options {
@@ -45,6 +45,15 @@ public:
     QCoro::Task<> deleteProfile(Profile profile) override;
     QCoro::Task<> forget(Profile profile) override;
     QCoro::Task<> finishSave(Profile profile) override;
+    QCoro::Task<QString> grantAccess(std::shared_ptr<const CloudProfileBinding> binding, QString label,
+        bool singleDevice, std::optional<std::chrono::milliseconds> validity) override;
+    QCoro::Task<QList<CloudAccess>> accesses(std::shared_ptr<const CloudProfileBinding> binding) override;
+    QCoro::Task<> revokeAccess(std::shared_ptr<const CloudProfileBinding> binding, QString hash) override;
+    QCoro::Task<CloudJoin> join(QString server, QString code) override;
+    QCoro::Task<> acknowledge(CloudJoin join) override;
+    QCoro::Task<> configureRecovery(std::shared_ptr<const CloudProfileBinding> binding, QString password) override;
+    QCoro::Task<> removeRecovery(std::shared_ptr<const CloudProfileBinding> binding) override;
+    QCoro::Task<Profile> recoverOwner(CloudRecoveryLink link, QString password) override;
 
     std::shared_ptr<KeyValueStore> secureStore() const override { return m_secureStore; }
     std::shared_ptr<KeyValueStore> dataStore() const override { return m_dataStore; }

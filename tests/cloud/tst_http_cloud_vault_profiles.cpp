@@ -9,6 +9,7 @@
 #include "cloud/http_cloud_vault.h"
 #include "storage/store_errors.h"
 #include "support/cloud_code.h"
+#include "support/cloud_vectors.h"
 #include "support/expect_failure.h"
 #include "support/fake_cloud_service.h"
 #include "support/fake_key_value_store.h"
@@ -17,43 +18,21 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using testsupport::cafe;
 using testsupport::cloudCode;
 using testsupport::expectFailure;
 using testsupport::FakeCloudService;
 using testsupport::FakeKeyValueStore;
 using testsupport::runTask;
 using testsupport::sameJson;
+using testsupport::sentBody;
+using testsupport::sentRoutes;
+using testsupport::vectorEnvelope;
+using testsupport::vectorId;
+using testsupport::vectorKey;
+using testsupport::vectorToken;
 
 namespace {
-
-// The vectors: root key 00..1f, owner token 20..3f, and revision 1 of this id sealed with them.
-const QString vectorKey = QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8");
-const QString vectorToken = QStringLiteral("ICEiIyQlJicoKSorLC0uLzAxMjM0NTY3ODk6Ozw9Pj8");
-const QString vectorId = QStringLiteral("0b7c6f52-2f3e-4c1a-9d4e-5a6b7c8d9e0f");
-const char* const vectorCiphertext
-    = "vCxVWRFqTQsRTvZjI0JfzQkpf54XxfVsOoew5jGbNkCCqEmucR4NXTOdnnVHF3918QBR82ujvu0rScbY1XzfHlLC8GReJiwHWh5i8mseuOXfwjr"
-      "nwTy2MsL0uS0BrQrYJHkXBAwGj6KmN1zOMfE5pK1xjUlpjMOQ_qgxC5sM7CrUNHNjSHu1HLtx2RN8DVSZRORti1-tcwUptxM4IsZf6UVtkyRa"
-      "Rr-HbXNpy1hQ_T3MdaiALhd3HWMZUDU1zCZAtO7W34BzZ89SQaBgA7-DP7dtpg";
-
-Json vectorEnvelope()
-{
-    return Json { { "version", 1 }, { "algorithm", "xchacha20poly1305" },
-        { "nonce", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYX" }, { "ciphertext", vectorCiphertext } };
-}
-
-Profile cafe()
-{
-    SavedController controller;
-    controller.id = QStringLiteral("https://10.0.0.1/proxy/network/integration/v1");
-    controller.name = QStringLiteral("Main");
-    controller.host = QStringLiteral("10.0.0.1");
-    controller.apiKey = QStringLiteral("k");
-    Profile profile;
-    profile.id = QStringLiteral("p1");
-    profile.name = QStringLiteral("Cafe");
-    profile.controllers = { controller };
-    return profile;
-}
 
 std::shared_ptr<const CloudProfileBinding> binding(const QString& server, qint64 revision, bool owner = true)
 {
@@ -83,20 +62,10 @@ struct Vault {
     std::shared_ptr<FakeKeyValueStore> data = std::make_shared<FakeKeyValueStore>();
     std::shared_ptr<HttpCloudVault> vault = HttpCloudVault::create(std::make_shared<CloudHttp>(), secure, data);
 
-    QStringList routes() const
-    {
-        QStringList result;
-        for (const auto& request : service.server().requests())
-            result.append(QString::fromLatin1(request.method + ' ' + request.path()));
-        return result;
-    }
+    QStringList routes() const { return sentRoutes(service); }
     // The fake holds the vector profile at revision 1, owned by the vector token.
     void seedVector() { service.addProfile(vectorId, CloudCrypto::hash(vectorToken), 1, vectorEnvelope()); }
-    Json body(int index) const
-    {
-        const QByteArray bytes = service.server().requests().at(index).body;
-        return Json::parse(bytes.cbegin(), bytes.cend());
-    }
+    Json body(int index) const { return sentBody(service, index); }
 };
 
 } // namespace

@@ -109,6 +109,80 @@ public:
             throw CloudException(QStringLiteral("sync_disabled"));
         co_return *currentRevision;
     }
+    // The answers of the share operations; none fails with CloudException("sync_disabled"), and so do
+    // revokeAccess and acknowledge until sharesAnswer is set.
+    std::optional<QString> grantedCode;
+    std::optional<QList<CloudAccess>> grantList;
+    std::optional<CloudJoin> joined;
+    bool sharesAnswer = false;
+    QCoro::Task<QString> grantAccess(std::shared_ptr<const CloudProfileBinding> binding, QString label,
+        bool singleDevice, std::optional<std::chrono::milliseconds> validity) override
+    {
+        Q_UNUSED(binding);
+        Q_UNUSED(label);
+        Q_UNUSED(singleDevice);
+        Q_UNUSED(validity);
+        if (!grantedCode)
+            throw CloudException(QStringLiteral("sync_disabled"));
+        co_return *grantedCode;
+    }
+    QCoro::Task<QList<CloudAccess>> accesses(std::shared_ptr<const CloudProfileBinding> binding) override
+    {
+        Q_UNUSED(binding);
+        if (!grantList)
+            throw CloudException(QStringLiteral("sync_disabled"));
+        co_return *grantList;
+    }
+    QCoro::Task<> revokeAccess(std::shared_ptr<const CloudProfileBinding> binding, QString hash) override
+    {
+        Q_UNUSED(binding);
+        Q_UNUSED(hash);
+        if (!sharesAnswer)
+            throw CloudException(QStringLiteral("sync_disabled"));
+        co_return;
+    }
+    QCoro::Task<CloudJoin> join(QString server, QString code) override
+    {
+        Q_UNUSED(server);
+        Q_UNUSED(code);
+        if (!joined)
+            throw CloudException(QStringLiteral("sync_disabled"));
+        co_return *joined;
+    }
+    QCoro::Task<> acknowledge(CloudJoin join) override
+    {
+        Q_UNUSED(join);
+        if (!sharesAnswer)
+            throw CloudException(QStringLiteral("sync_disabled"));
+        co_return;
+    }
+    // The answer of recoverOwner; none fails with CloudException("sync_disabled"), and so do
+    // configureRecovery and removeRecovery until recoveryAnswer is set.
+    std::optional<Profile> recovered;
+    bool recoveryAnswer = false;
+    QCoro::Task<> configureRecovery(std::shared_ptr<const CloudProfileBinding> binding, QString password) override
+    {
+        Q_UNUSED(binding);
+        Q_UNUSED(password);
+        if (!recoveryAnswer)
+            throw CloudException(QStringLiteral("sync_disabled"));
+        co_return;
+    }
+    QCoro::Task<> removeRecovery(std::shared_ptr<const CloudProfileBinding> binding) override
+    {
+        Q_UNUSED(binding);
+        if (!recoveryAnswer)
+            throw CloudException(QStringLiteral("sync_disabled"));
+        co_return;
+    }
+    QCoro::Task<Profile> recoverOwner(CloudRecoveryLink link, QString password) override
+    {
+        Q_UNUSED(link);
+        Q_UNUSED(password);
+        if (!recovered)
+            throw CloudException(QStringLiteral("sync_disabled"));
+        co_return *recovered;
+    }
     std::shared_ptr<KeyValueStore> secureStore() const override { return nullptr; }
     std::shared_ptr<KeyValueStore> dataStore() const override { return nullptr; }
     // The answer of journal; none fails with CloudException("sync_disabled"). A subscription fails
