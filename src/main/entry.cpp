@@ -16,7 +16,6 @@
 #include "state/app_controller.h"
 #include "state/app_lifecycle.h"
 #include "state/app_providers.h"
-#include "state/cloud_sync_controller.h"
 #include "state/registry.h"
 #include "ui/platform/qt_clipboard.h"
 #include "ui/platform/qt_url_launcher.h"
@@ -78,7 +77,5 @@ int tessevo_main(int argc, const char* const* argv)
     // Created here, not by a screen: when the user has switched the MCP server on, it runs from
     // launch, also while the window is hidden in the tray.
     registry->read(mcpControllerProvider);
-    // Cloud sync runs from launch for the selected profile; the root view will hold this read.
-    registry->read(cloudSyncProvider);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "state/app_controller.h"
 #include "state/app_lifecycle.h"
 #include "state/app_providers.h"
+#include "state/cloud_sync_controller.h"
 #include "state/language_controller.h"
 #include "state/proxy_journal_controller.h"
 #include "ui/platform/system_seams.h"
@@ -26,8 +27,10 @@ Ovandrel::Ovandrel(AppFrame& frame, ScreenFactory factory, QWidget* parent)
     setObjectName(QStringLiteral("root-view"));
     UiContext& context = frame.context();
     Registry& registry = context.registry();
-    // Read once so the journal sync runs for the whole run, whatever the screens watch.
+    // Read once so the journal sync and the cloud sync run for the whole run, whatever the screens
+    // watch.
     m_proxyJournal = registry.read(proxyJournalProvider);
+    m_cloudSync = registry.read(cloudSyncProvider);
     m_language = registry.read(languageProvider);
     m_systemLocales = registry.read(systemLocalesProvider);
     m_colorScheme = registry.read(colorSchemeProvider);

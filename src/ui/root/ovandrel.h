@@ -12,6 +12,7 @@
 
 class AppFrame;
 class BiometricGate;
+class CloudSyncController;
 class ColorSchemeSource;
 class LanguageController;
 class ProxyJournalController;
@@ -36,6 +37,7 @@ private:
 
     AppFrame& m_frame;
     std::shared_ptr<ProxyJournalController> m_proxyJournal;
+    std::shared_ptr<CloudSyncController> m_cloudSync;
     std::shared_ptr<LanguageController> m_language;
     std::shared_ptr<SystemLocales> m_systemLocales;
     std::shared_ptr<ColorSchemeSource> m_colorScheme;

@@ -1,5 +1,6 @@
 #include "ui/shell/home_shell.h"
 
+#include "ui/screens/create_tab/create_tab.h"
 #include "ui/screens/profiles/controllers_tab.h"
 #include "ui/shell/app_scaffold.h"
 #include "ui/shell/bottom_nav.h"
@@ -9,6 +10,8 @@
 
 QWidget* defaultTabView(HomeTab tab, UiContext& context)
 {
+    if (tab == HomeTab::create)
+        return new CreateTab(context);
     if (tab == HomeTab::controllers)
         return new ControllersTab(context);
     return new QWidget;
