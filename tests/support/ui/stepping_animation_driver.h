@@ -23,10 +23,14 @@ public:
     // Steps until the animation's own time is `milliseconds`. A newly started animation joins the
     // timer only once the event loop has run, so that runs first: a step before it would be lost
     // or counted twice.
-    void advanceTo(const QVariantAnimation* animation, int milliseconds)
+    void advanceTo(QVariantAnimation* animation, int milliseconds)
     {
         QCoreApplication::processEvents();
         step(0);
+        // Qt times an animation by the wall clock until a driver runs, so on a busy machine its
+        // first tick may already carry a millisecond of real time; set it back to the step's time.
+        if (animation->state() == QAbstractAnimation::Running && animation->currentTime() > milliseconds)
+            animation->setCurrentTime(milliseconds);
         while (animation->state() == QAbstractAnimation::Running && animation->currentTime() < milliseconds)
             step(milliseconds - animation->currentTime());
     }
