@@ -6,6 +6,7 @@
 #include "ui/widgets/kit_icon.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/plain_text.h"
+#include "ui/widgets/state_watch.h"
 #include "ui/widgets/ui_context.h"
 
 #include <QHBoxLayout>
@@ -56,8 +57,7 @@ ManagedProxyNotice::ManagedProxyNotice(UiContext& context, std::function<void()>
     column->addWidget(m_site);
     column->addWidget(m_error);
 
-    connect(&m_context.controller(), &AppController::stateChanged, this, &ManagedProxyNotice::sync);
-    connect(&m_context.localization(), &LocalizationScope::changed, this, &ManagedProxyNotice::sync);
+    watchState(this, m_context, [this] { sync(); });
     sync();
 }
 

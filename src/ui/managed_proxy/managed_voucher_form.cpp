@@ -11,6 +11,7 @@
 #include "ui/widgets/kit_select.h"
 #include "ui/widgets/shared_views.h"
 #include "ui/widgets/site_select_group.h"
+#include "ui/widgets/state_watch.h"
 #include "ui/widgets/ui_context.h"
 
 #include <QLineEdit>
@@ -70,8 +71,7 @@ ManagedVoucherForm::ManagedVoucherForm(UiContext& context, CreateAction create, 
     m_creating->setAlignment(Qt::AlignCenter);
     column->addWidget(m_creating);
 
-    connect(&m_context.controller(), &AppController::stateChanged, this, &ManagedVoucherForm::sync);
-    connect(&m_context.localization(), &LocalizationScope::changed, this, &ManagedVoucherForm::sync);
+    watchState(this, m_context, [this] { sync(); });
     sync();
 }
 

@@ -21,6 +21,7 @@
 #include "ui/widgets/kit_select.h"
 #include "ui/widgets/shared_views.h"
 #include "ui/widgets/site_select_group.h"
+#include "ui/widgets/state_watch.h"
 #include "ui/widgets/ui_context.h"
 
 #include <QHBoxLayout>
@@ -221,8 +222,7 @@ CreateForm::CreateForm(UiContext& context, QWidget* parent)
     // Every keystroke re-derives the form.
     for (QLineEdit* input : { m_name, m_minutes, m_guests, m_data.input, m_rx.input, m_tx.input })
         connect(input, &QLineEdit::textChanged, this, &CreateForm::sync);
-    connect(&m_context.controller(), &AppController::stateChanged, this, &CreateForm::sync);
-    connect(&m_context.localization(), &LocalizationScope::changed, this, &CreateForm::sync);
+    watchState(this, m_context, [this] { sync(); });
     std::shared_ptr<CloudSettingsApplied> applied = m_context.registry().read(cloudSettingsAppliedProvider);
     connect(applied.get(), &CloudSettingsApplied::changed, this,
         [this] { spawn(loadSettings(), "reloading the create form's settings"); });

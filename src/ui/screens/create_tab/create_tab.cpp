@@ -7,6 +7,7 @@
 #include "ui/screens/create_tab/create_form.h"
 #include "ui/screens/create_tab/create_form_rules.h"
 #include "ui/screens/create_tab/create_result_stand_in.h"
+#include "ui/widgets/state_watch.h"
 #include "ui/widgets/ui_context.h"
 
 #include <QTimer>
@@ -33,8 +34,7 @@ CreateTab::CreateTab(UiContext& context, QWidget* parent)
     m_pages->addStretch(1);
     setWidget(body);
 
-    connect(&m_context.controller(), &AppController::stateChanged, this, &CreateTab::sync);
-    connect(&m_context.localization(), &LocalizationScope::changed, this, &CreateTab::sync);
+    watchState(this, m_context, [this] { sync(); });
     sync();
 }
 
