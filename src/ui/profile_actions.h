@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QString>
 
 #include <memory>
 
@@ -11,3 +12,9 @@ class QWidget;
 // through the controller; does nothing when it returns none. Does nothing yet: the paste dialog
 // comes with the profiles tab.
 QCoro::Task<void> importProfile(QWidget* context, std::shared_ptr<AppController> controller);
+
+// Asks for a new name of the profile (pre-filled with `currentName`) in a full-window dialog and
+// renames it through the controller when a non-empty name was confirmed. Does nothing yet: the
+// dialog comes with the profile share sheet.
+QCoro::Task<void> renameProfile(
+    QWidget* context, std::shared_ptr<AppController> controller, QString profileId, QString currentName);

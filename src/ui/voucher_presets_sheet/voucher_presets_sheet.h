@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QCoroTask>
+
+class QWidget;
+
+// Opens the voucher presets editor as a full-window dialog page over the window `context` is in;
+// completes when the page is closed. Does nothing yet: the editor comes with the preset editors.
+QCoro::Task<void> showVoucherPresetsSheet(QWidget* context);
