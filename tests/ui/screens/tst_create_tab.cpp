@@ -503,7 +503,7 @@ private slots:
         QVERIFY(t.f.core.settingsValues->calls.filter("read voucher_presets").isEmpty());
     }
 
-    void theResultStandsInUntilCreateAnotherReturnsTheForm()
+    void theResultCardStaysUntilCreateAnotherReturnsTheForm()
     {
         Tab t;
         QVERIFY(t.f.connectProxy(proxyConfigurationJson({ "a" }, allVoucherScopes, limits(5, 10080))));
@@ -525,7 +525,8 @@ private slots:
         QVERIFY(t.shown("create-another"));
         QVERIFY(!t.shown("create-button"));
         QVERIFY(byText(t.window(), "2 vouchers created"));
-        QVERIFY(byText(t.window(), "12345-67890\nABCDE-12345"));
+        QCOMPARE(t.text("primary-code"), "12345-67890");
+        QVERIFY(byText(t.window(), "ABCDE-12345"));
         QVERIFY(tapKey(t.window(), "create-another"));
         QVERIFY(t.f.state().created.isEmpty());
         QVERIFY(!t.shown("create-another"));

@@ -6,7 +6,7 @@
 #include "ui/managed_proxy/managed_voucher_form.h"
 #include "ui/screens/create_tab/create_form.h"
 #include "ui/screens/create_tab/create_form_rules.h"
-#include "ui/screens/create_tab/create_result_stand_in.h"
+#include "ui/screens/create_tab/create_result_card.h"
 #include "ui/widgets/state_watch.h"
 #include "ui/widgets/ui_context.h"
 
@@ -27,7 +27,7 @@ CreateTab::CreateTab(UiContext& context, QWidget* parent)
     m_pages = new QVBoxLayout(body);
     m_pages->setContentsMargins(16, 16, 16, 16);
     m_pages->setSpacing(0);
-    m_result = new CreateResultStandIn(context, body);
+    m_result = new CreateResultCard(context, body);
     m_form = new CreateForm(context, body);
     m_pages->addWidget(m_result);
     m_pages->addWidget(m_form);

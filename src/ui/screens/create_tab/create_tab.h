@@ -4,7 +4,7 @@
 #include <QScrollArea>
 
 class CreateForm;
-class CreateResultStandIn;
+class CreateResultCard;
 class ManagedVoucherForm;
 class QVBoxLayout;
 class UiContext;
@@ -26,7 +26,7 @@ private:
 
     UiContext& m_context;
     QVBoxLayout* m_pages;
-    CreateResultStandIn* m_result;
+    CreateResultCard* m_result;
     // Built each time it is shown and deleted when another page replaces it: its name input is
     // released with it.
     QPointer<ManagedVoucherForm> m_managed;
