@@ -1,6 +1,14 @@
 #include "ui/profile_actions.h"
 
 #include "state/app_controller.h"
+#include "ui/widgets/app_frame.h"
+#include "ui/widgets/editor_scaffold.h"
+#include "ui/widgets/kit_button.h"
+#include "ui/widgets/scaffold_dialog.h"
+#include "ui/widgets/ui_context.h"
+
+#include <QLineEdit>
+#include <QTimer>
 
 QCoro::Task<void> importProfile(QWidget* context, std::shared_ptr<AppController> controller)
 {
@@ -12,9 +20,36 @@ QCoro::Task<void> importProfile(QWidget* context, std::shared_ptr<AppController>
 QCoro::Task<void> renameProfile(
     QWidget* context, std::shared_ptr<AppController> controller, QString profileId, QString currentName)
 {
-    Q_UNUSED(context);
-    Q_UNUSED(controller);
-    Q_UNUSED(profileId);
-    Q_UNUSED(currentName);
-    co_return;
+    AppFrame* frame = AppFrame::of(context);
+    if (!frame)
+        co_return;
+    UiContext& ui = frame->context();
+    const DialogBuilder<QString> builder = [&ui, currentName](const DialogHandle<QString>& handle) -> QWidget* {
+        const AppLocalizations l10n = ui.l10n();
+        // The text lives in the field, which goes with the dialog.
+        auto* field = new QLineEdit;
+        field->setObjectName(QStringLiteral("rename-profile-field"));
+        field->setText(currentName);
+        field->setPlaceholderText(l10n.profileNamePlaceholder());
+        field->setMinimumHeight(40);
+        // Enter does not confirm: only the button saves.
+        auto* save = new KitButton(ButtonKind::primary);
+        save->setObjectName(QStringLiteral("rename-profile-confirm"));
+        save->setCaption(l10n.commonSave());
+        QObject::connect(save, &QPushButton::clicked, save, [field, handle] {
+            const QString name = field->text().trimmed();
+            if (!name.isEmpty())
+                handle.close(name);
+        });
+        EditorScaffoldOptions options;
+        options.title = l10n.profileRenameTitle();
+        options.body = field;
+        options.actions = { save };
+        auto* scaffold = new EditorScaffold(std::move(options));
+        QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+        return scaffold;
+    };
+    const std::optional<QString> name = co_await showScaffoldDialog<QString>(context, builder);
+    if (name)
+        co_await controller->renameProfile(profileId, *name);
 }

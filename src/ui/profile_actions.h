@@ -14,7 +14,7 @@ class QWidget;
 QCoro::Task<void> importProfile(QWidget* context, std::shared_ptr<AppController> controller);
 
 // Asks for a new name of the profile (pre-filled with `currentName`) in a full-window dialog and
-// renames it through the controller when a non-empty name was confirmed. Does nothing yet: the
-// dialog comes with the profile share sheet.
+// renames it through the controller when a non-empty name was confirmed (surrounding spaces
+// dropped); closed without saving, it renames nothing. Failures to store are the controller's.
 QCoro::Task<void> renameProfile(
     QWidget* context, std::shared_ptr<AppController> controller, QString profileId, QString currentName);

@@ -7,8 +7,8 @@
 
 #include "ui/qr/qr_view.h"
 #include "ui/share/share_texts.h"
-#include "ui/wifi_qr_sheet/wifi_qr_sheet.h"
 #include "ui/widgets/navigator.h"
+#include "ui/wifi_qr_sheet/wifi_qr_sheet.h"
 
 #include <QLabel>
 #include <QTest>

@@ -78,8 +78,9 @@ BrandHeader::BrandHeader(UiContext& context, QWidget* parent)
 
     AppController* controller = &context.controller();
     connect(m_disconnect, &QPushButton::clicked, this, [controller] { controller->disconnect(); });
-    connect(m_switch, &QPushButton::clicked, this,
-        [this] { spawn(showConsoleSwitcher(this), "the console switcher from the header"); });
+    connect(m_switch, &QPushButton::clicked, this, [this] {
+        spawn(showConsoleSwitcher(this, profileShareSheetAction()), "the console switcher from the header");
+    });
     connect(m_settings, &QPushButton::clicked, this, [controller] { controller->openSettings(); });
     connect(m_back, &QPushButton::clicked, this, [controller] { controller->closeSettings(); });
 

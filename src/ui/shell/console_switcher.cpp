@@ -3,9 +3,11 @@
 #include "async/spawn.h"
 #include "state/app_controller.h"
 #include "ui/profile_actions.h"
+#include "ui/profile_share_sheet/profile_share_sheet.h"
 #include "ui/screens/profiles/controller_tile.h"
 #include "ui/screens/profiles/profile_tile.h"
 #include "ui/shell/shell_parts.h"
+#include "ui/widgets/app_frame.h"
 #include "ui/widgets/editor_scaffold.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/scaffold_dialog.h"
@@ -154,4 +156,21 @@ QCoro::Task<void> showConsoleSwitcher(QWidget* context, ProfileShareAction share
     if (!choice || !frame)
         co_return;
     co_await (*choice)(frame);
+}
+
+namespace {
+
+QCoro::Task<void> shareFromSwitcher(QWidget* context, Profile profile)
+{
+    AppFrame* frame = AppFrame::of(context);
+    if (!frame)
+        co_return;
+    co_await showProfileShareSheet(context, frame->context().registry(), std::move(profile));
+}
+
+} // namespace
+
+ProfileShareAction profileShareSheetAction()
+{
+    return shareFromSwitcher;
 }

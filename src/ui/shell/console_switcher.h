@@ -16,3 +16,6 @@ using ProfileShareAction = std::function<QCoro::Task<void>(QWidget* context, Pro
 // frame, since the opening widget may be gone by then. Sharing opens over the switcher, which
 // stays open; without a share action no profile offers sharing.
 QCoro::Task<void> showConsoleSwitcher(QWidget* context, ProfileShareAction share = {});
+
+// The share action the shells open the switcher with: the profile's share sheet.
+ProfileShareAction profileShareSheetAction();

@@ -60,7 +60,7 @@ ConsoleSwitcherChip::ConsoleSwitcherChip(UiContext& context, QWidget* parent)
     layout->addWidget(m_chip);
     layout->addStretch(1);
     connect(m_chip, &QPushButton::clicked, this,
-        [this] { spawn(showConsoleSwitcher(this), "the console switcher from the chip"); });
+        [this] { spawn(showConsoleSwitcher(this, profileShareSheetAction()), "the console switcher from the chip"); });
     watchState(this, context, [this] { sync(); });
     sync();
 }

@@ -86,7 +86,7 @@ void DesktopShortcuts::run(Action action)
         app.openSettings();
         return;
     case Action::switcher:
-        spawn(showConsoleSwitcher(m_shell), "the console switcher from its shortcut");
+        spawn(showConsoleSwitcher(m_shell, profileShareSheetAction()), "the console switcher from its shortcut");
         return;
     case Action::tab1:
     case Action::tab2:

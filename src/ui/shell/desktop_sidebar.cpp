@@ -86,8 +86,9 @@ DesktopSidebar::DesktopSidebar(UiContext& context, QWidget* parent)
     headerRow->addWidget(m_name, 1);
     headerRow->addWidget(m_switch, 0, Qt::AlignTop);
     m_switch->setObjectName(QStringLiteral("profile-switch-button"));
-    connect(m_switch, &QPushButton::clicked, this,
-        [this] { spawn(showConsoleSwitcher(this), "the console switcher from the sidebar"); });
+    connect(m_switch, &QPushButton::clicked, this, [this] {
+        spawn(showConsoleSwitcher(this, profileShareSheetAction()), "the console switcher from the sidebar");
+    });
 
     auto* divider = new QWidget;
     divider->setObjectName(QStringLiteral("divider"));
@@ -185,7 +186,10 @@ void DesktopSidebar::sync()
         !state.settingsOpen && state.screen == AppScreen::addController, m_compact));
     column->addWidget(new SidebarSection(
         l10n.controllersSwitch(), QStringLiteral("swap"),
-        [this] { spawn(showConsoleSwitcher(this), "the console switcher from the sidebar"); }, false, m_compact));
+        [this] {
+            spawn(showConsoleSwitcher(this, profileShareSheetAction()), "the console switcher from the sidebar");
+        },
+        false, m_compact));
     m_list->insertWidget(0, m_sections);
     m_sections->show();
 

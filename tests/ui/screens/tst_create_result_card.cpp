@@ -154,8 +154,8 @@ private slots:
         QVERIFY(!c.f.frame()->toastLayer()->isWanted());
         QVERIFY(tapKey(c.f.window(), "share-button"));
         QVERIFY(spinUntil([&] { return !c.f.shareService->shared.isEmpty(); }));
-        QCOMPARE(c.f.shareService->shared.first().text,
-            voucherShareText(c.f.context().l10n(), c.f.state().created.first()));
+        QCOMPARE(
+            c.f.shareService->shared.first().text, voucherShareText(c.f.context().l10n(), c.f.state().created.first()));
         QCOMPARE(c.f.shareService->shared.first().subject, "Your WiFi voucher");
     }
 

@@ -270,6 +270,23 @@ private slots:
         QVERIFY(!running->done);
         QVERIFY(byKey(f.window(), "switcher-add-profile"));
     }
+
+    void theShellsShareActionOpensTheProfilesShareSheet()
+    {
+        UiFixture f;
+        QVERIFY(connectFirst(f));
+        QVERIFY(f.show(QSize(600, 900)));
+        auto running = openSwitcher(f, profileShareSheetAction());
+        QVERIFY(waitForKey(f.window(), "switcher-add-profile"));
+        QPointer<DialogPage> switcher = f.context().navigator().top();
+        profileTile(f, "p2")->actions().share();
+        QVERIFY(waitForKey(f.window(), "profile-share-copy"));
+        QVERIFY(byText(f.window(), "Bar"));
+        f.context().navigator().popRoute();
+        QVERIFY(spinUntil([&] { return !byKey(f.window(), "profile-share-copy"); }));
+        QVERIFY(switcher && f.context().navigator().top() == switcher);
+        QVERIFY(!running->done);
+    }
 };
 
 QTEST_MAIN(ConsoleSwitcherTest)
