@@ -5,11 +5,8 @@
 #include "ui/qr/qr_box.h"
 #include "ui/share/share_actions.h"
 #include "ui/sheet_parts/sheet_parts.h"
-#include "ui/widgets/app_frame.h"
 #include "ui/widgets/code_text.h"
-#include "ui/widgets/editor_scaffold.h"
 #include "ui/widgets/kit_label.h"
-#include "ui/widgets/scaffold_dialog.h"
 #include "ui/widgets/ui_context.h"
 
 #include <QVBoxLayout>
@@ -22,9 +19,7 @@ QWidget* voucherBody(
     using namespace sheet_parts;
     const AppLocalizations l10n = context.l10n();
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = bodyColumn(body);
 
     if (const std::optional<QString> name = voucher.displayName()) {
         column->addWidget(nameLine(*name, body));
@@ -73,11 +68,7 @@ QWidget* voucherBody(
         revokeButton->setObjectName(QStringLiteral("revoke-") + voucher.id);
         buttons.append(revokeButton);
     }
-    for (qsizetype i = 0; i < buttons.size(); ++i) {
-        if (i > 0)
-            column->addSpacing(kButtonGap);
-        column->addWidget(buttons.at(i));
-    }
+    addButtons(column, buttons);
     return body;
 }
 
@@ -85,17 +76,11 @@ QWidget* voucherBody(
 
 QCoro::Task<void> showVoucherSheet(QWidget* context, Voucher voucher, std::function<void()> revoke)
 {
-    AppFrame* frame = AppFrame::of(context);
-    if (!frame)
-        co_return;
-    UiContext& ui = frame->context();
-    const DialogBuilder<bool> builder = [&ui, voucher, revoke](const DialogHandle<bool>& handle) -> QWidget* {
-        const AppLocalizations l10n = ui.l10n();
-        EditorScaffoldOptions options;
-        options.title = l10n.voucherSheetTitle();
-        options.intro = EditorScaffold::introText(l10n.voucherSheetSubtitle());
-        options.body = voucherBody(ui, voucher, revoke, handle);
-        return new EditorScaffold(std::move(options));
+    const std::function<sheet_parts::SheetTexts(const AppLocalizations&)> texts = [](const AppLocalizations& l10n) {
+        return sheet_parts::SheetTexts { l10n.voucherSheetTitle(), l10n.voucherSheetSubtitle() };
     };
-    co_await showScaffoldDialog<bool>(context, builder);
+    const sheet_parts::SheetBody body = [voucher, revoke](UiContext& ui, const DialogHandle<bool>& handle) {
+        return voucherBody(ui, voucher, revoke, handle);
+    };
+    co_await sheet_parts::showSheet(context, texts, body);
 }

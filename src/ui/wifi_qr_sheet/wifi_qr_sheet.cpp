@@ -4,11 +4,8 @@
 #include "ui/qr/qr_box.h"
 #include "ui/share/share_actions.h"
 #include "ui/sheet_parts/sheet_parts.h"
-#include "ui/widgets/app_frame.h"
 #include "ui/widgets/code_text.h"
-#include "ui/widgets/editor_scaffold.h"
 #include "ui/widgets/kit_label.h"
-#include "ui/widgets/scaffold_dialog.h"
 #include "ui/widgets/ui_context.h"
 
 #include <QVBoxLayout>
@@ -20,9 +17,7 @@ QWidget* wifiBody(UiContext& context, const WifiNetwork& network, const std::opt
     using namespace sheet_parts;
     const AppLocalizations l10n = context.l10n();
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = bodyColumn(body);
 
     column->addWidget(nameLine(network.name, body));
     column->addSpacing(14);
@@ -66,19 +61,12 @@ QWidget* wifiBody(UiContext& context, const WifiNetwork& network, const std::opt
 
 QCoro::Task<void> showWifiQrSheet(QWidget* context, WifiNetwork network)
 {
-    AppFrame* frame = AppFrame::of(context);
-    if (!frame)
-        co_return;
-    UiContext& ui = frame->context();
     // Once, as the dialog opens: the network does not change while it is shown.
     const std::optional<QString> joinData = network.joinQrData();
-    const DialogBuilder<bool> builder = [&ui, network, joinData](const DialogHandle<bool>&) -> QWidget* {
-        const AppLocalizations l10n = ui.l10n();
-        EditorScaffoldOptions options;
-        options.title = l10n.wifiJoinTitle();
-        options.intro = EditorScaffold::introText(l10n.wifiJoinSubtitle());
-        options.body = wifiBody(ui, network, joinData);
-        return new EditorScaffold(std::move(options));
+    const std::function<sheet_parts::SheetTexts(const AppLocalizations&)> texts = [](const AppLocalizations& l10n) {
+        return sheet_parts::SheetTexts { l10n.wifiJoinTitle(), l10n.wifiJoinSubtitle() };
     };
-    co_await showScaffoldDialog<bool>(context, builder);
+    const sheet_parts::SheetBody body
+        = [network, joinData](UiContext& ui, const DialogHandle<bool>&) { return wifiBody(ui, network, joinData); };
+    co_await sheet_parts::showSheet(context, texts, body);
 }
