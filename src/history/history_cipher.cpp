@@ -34,6 +34,24 @@ bool startsWithHeader(const QByteArray& head)
 
 } // namespace
 
+QList<QByteArrayView> historyLines(QByteArrayView bytes)
+{
+    QList<QByteArrayView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c != '\n' && c != '\r')
+            continue;
+        lines << bytes.sliced(start, i - start);
+        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines << bytes.sliced(start);
+    return lines;
+}
+
 QStringList historyLines(const QString& text)
 {
     QStringList lines;
@@ -86,13 +104,23 @@ QCoro::Task<QString> HistoryCipher::seal(QString line, QString file)
 
 QString HistoryCipher::openWith(const Json& envelope, const QString& key, const QString& file)
 {
+    return json::fromStd(openUtf8With(envelope, key, contextFor(file)));
+}
+
+std::string HistoryCipher::openUtf8With(const Json& envelope, const QString& key, const QString& context)
+{
     if (!envelope.is_object())
         throw FormatException("A history record must be a JSON object");
-    const Json opened = CloudCrypto::open(envelope, key, contextFor(file));
+    Json opened = CloudCrypto::open(envelope, key, context);
     const auto line = opened.find("line");
     if (line == opened.end() || !line->is_string())
         throw TypeError("A history record must hold its line as text");
-    return json::fromStd(line->get<std::string>());
+    return std::move(line->get_ref<std::string&>());
+}
+
+QString HistoryCipher::contextOf(const QString& file)
+{
+    return contextFor(file);
 }
 
 QCoro::Task<QString> HistoryCipher::open(QString record, QString file)

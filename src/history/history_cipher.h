@@ -5,8 +5,10 @@
 #include "models/json_read.h"
 #include "storage/store_errors.h"
 
+#include <QByteArrayView>
 #include <QCoroTask>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -47,6 +49,10 @@ public:
     QCoro::Task<QString> open(QString record, QString file);
     // open() of a parsed record without the wait for the key, for bulk work on a worker thread.
     static QString openWith(const Json& envelope, const QString& key, const QString& file);
+    // The same line as UTF-8, for bulk loads that parse it at once; `context` is contextOf(file).
+    static std::string openUtf8With(const Json& envelope, const QString& key, const QString& context);
+    // What a file's records are bound to.
+    static QString contextOf(const QString& file);
     // Makes sure the file exists in the encrypted format: a missing or empty file gets the header,
     // an old plain file is converted once. Fails with FormatError "Encrypted history header missing"
     // for a converted file that lost its header. Runs in the file's turn.
@@ -78,5 +84,7 @@ private:
 
 // The lines of a text, ended by LF, CR LF or CR; a final line end adds no empty line.
 QStringList historyLines(const QString& text);
+// The same split of UTF-8 bytes, as views into them.
+QList<QByteArrayView> historyLines(QByteArrayView bytes);
 // The last segment of a history path.
 QString historyFileNameOf(const QString& path);

@@ -18,21 +18,32 @@ QString inFolder(const QString& folder, const QString& name)
     return folder + historySeparator + name;
 }
 
+// The envelope of one record line; none for a line that is no JSON. Lines that are not valid
+// UTF-8 are read as the text they decode to, as they always were, so a damaged record still fails
+// to open rather than being skipped.
+std::optional<Json> envelopeOf(QByteArrayView record)
+{
+    if (std::optional<Json> envelope = json::parse(std::string_view(record.data(), size_t(record.size()))))
+        return envelope;
+    return json::parse(QString::fromUtf8(record));
+}
+
 // The entries of the records lines[first, end). Lines that are no JSON are skipped (a torn last
 // line, a stray blank), as are opened lines that hold no entry; a record that does not open fails.
+// The bytes go from the file to the parser as they are: a long history is mostly this loop.
 QList<VoucherHistoryEntry> openRange(
-    const QStringList& lines, qsizetype first, qsizetype end, const QString& key, const QString& file)
+    const QList<QByteArrayView>& lines, qsizetype first, qsizetype end, const QString& key, const QString& context)
 {
     QList<VoucherHistoryEntry> entries;
+    entries.reserve(end - first);
     for (qsizetype i = first; i < end; ++i) {
-        const QString& record = lines.at(i);
+        const QByteArrayView record = lines.at(i);
         if (record.trimmed().isEmpty())
             continue;
-        const std::optional<Json> envelope = json::parse(record);
+        const std::optional<Json> envelope = envelopeOf(record);
         if (!envelope)
             continue;
-        const QString line = HistoryCipher::openWith(*envelope, key, file);
-        const std::optional<Json> object = json::parse(line);
+        const std::optional<Json> object = json::parse(HistoryCipher::openUtf8With(*envelope, key, context));
         if (!object || !object->is_object())
             continue;
         if (std::optional<VoucherHistoryEntry> entry = VoucherHistoryEntry::fromJson(*object))
@@ -45,7 +56,8 @@ QList<VoucherHistoryEntry> openRange(
 // in slices on several threads; the first failure, in file order, is the one raised.
 QList<VoucherHistoryEntry> openRecords(const QByteArray& bytes, const QString& key, const QString& file)
 {
-    const QStringList lines = historyLines(QString::fromUtf8(bytes));
+    const QList<QByteArrayView> lines = historyLines(QByteArrayView(bytes));
+    const QString context = HistoryCipher::contextOf(file);
     constexpr qsizetype sliceSize = 2000;
     struct Slice {
         qsizetype first = 0;
@@ -57,14 +69,15 @@ QList<VoucherHistoryEntry> openRecords(const QByteArray& bytes, const QString& k
     for (qsizetype at = 1; at < lines.size(); at += sliceSize)
         slices.append(Slice { at, std::min(at + sliceSize, lines.size()), {}, {} });
     // Failures are kept by hand: the concurrent map would wrap them in an exception of its own.
-    QtConcurrent::blockingMap(slices, [&lines, &key, &file](Slice& slice) {
+    QtConcurrent::blockingMap(slices, [&lines, &key, &context](Slice& slice) {
         try {
-            slice.entries = openRange(lines, slice.first, slice.end, key, file);
+            slice.entries = openRange(lines, slice.first, slice.end, key, context);
         } catch (...) {
             slice.failure = std::current_exception();
         }
     });
     QList<VoucherHistoryEntry> entries;
+    entries.reserve(lines.size());
     for (Slice& slice : slices) {
         if (slice.failure)
             std::rethrow_exception(slice.failure);
@@ -139,11 +152,17 @@ QCoro::Task<QList<VoucherHistoryEntry>> JsonlVoucherHistory::load()
             return found;
         });
         std::optional<QList<VoucherHistoryEntry>> opened = co_await opening;
-        if (opened)
+        // The future keeps a share of the list: the first file's is taken as it is, since moving
+        // the entries out of a shared list would copy each of them.
+        if (opened && entries.isEmpty())
+            entries = std::move(*opened);
+        else if (opened)
             entries << std::move(*opened);
     }
-    std::stable_sort(entries.begin(), entries.end(),
-        [](const VoucherHistoryEntry& a, const VoucherHistoryEntry& b) { return a.at < b.at; });
+    // Appends keep one file in time order; only several files, or a clock set back, need sorting.
+    const auto earlier = [](const VoucherHistoryEntry& a, const VoucherHistoryEntry& b) { return a.at < b.at; };
+    if (!std::is_sorted(std::as_const(entries).begin(), std::as_const(entries).end(), earlier))
+        std::stable_sort(entries.begin(), entries.end(), earlier);
     co_return entries;
 }
 

@@ -57,6 +57,11 @@ Json countOrNull(const std::optional<qint64>& count)
     return count ? Json(*count) : Json(nullptr);
 }
 
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 } // namespace
 
 QString voucherHistoryActionName(VoucherHistoryAction action)
@@ -96,6 +101,27 @@ QString historyTimeText(HistoryTime time)
 
 std::optional<HistoryTime> parseHistoryTime(const QString& text)
 {
+    // The form this history writes is read by hand: a load reads it 100,000 times, and the general
+    // reader goes through local time and a regular expression for each.
+    const QStringView view = QStringView(text).trimmed();
+    if (const std::optional<qint64> millis = iso8601::commonFormMillis(view)) {
+        HistoryTime time = HistoryTime(duration_cast<microseconds>(milliseconds(*millis)));
+        // Fraction digits after the milliseconds are microseconds; further ones are cut off.
+        const bool fraction = view[19] == u'.' || view[19] == u',';
+        qsizetype end = 20;
+        while (fraction && end < view.size() && isAsciiDigit(view[end]))
+            ++end;
+        if (end > 23) {
+            int extra = 0;
+            const qsizetype last = std::min<qsizetype>(end, 26);
+            for (qsizetype at = 23; at < last; ++at)
+                extra = extra * 10 + (view[at].unicode() - u'0');
+            for (qsizetype i = last; i < 26; ++i)
+                extra *= 10;
+            time += microseconds(extra);
+        }
+        return time;
+    }
     const std::optional<QDateTime> parsed = json::parseDateTime(text);
     if (!parsed)
         return std::nullopt;

@@ -51,6 +51,26 @@ private slots:
         QCOMPARE(parseHistoryTime(text), std::optional<HistoryTime>(time));
     }
 
+    // Digits past the microseconds are cut, and an offset's digits are never read as a fraction.
+    void fractionsAndOffsets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("micros"); // after 03:04:05 UTC
+        QTest::newRow("seven digits") << "2026-01-02T03:04:05.1234567Z" << qint64(123456);
+        QTest::newRow("four digits, an offset") << "2026-01-02T04:04:05.1204+01:00" << qint64(120400);
+        QTest::newRow("comma and space") << "2026-01-02 03:04:05,000034Z" << qint64(34);
+        QTest::newRow("one digit, an offset") << "2026-01-02T02:04:05.5-01:00" << qint64(500000);
+        QTest::newRow("no fraction, an offset") << "2026-01-02T04:04:05+0100" << qint64(0);
+        QTest::newRow("surrounding spaces") << " 2026-01-02T03:04:05.000007Z " << qint64(7);
+    }
+    void fractionsAndOffsets()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, micros);
+        const HistoryTime expected = utc(2026, 1, 2, 3, 4, 5) + std::chrono::microseconds(micros);
+        QCOMPARE(parseHistoryTime(text), std::optional(expected));
+    }
+
     void zonesAreRead()
     {
         QCOMPARE(parseHistoryTime("2026-01-02T04:04:05.5+01:00"), std::optional(utc(2026, 1, 2, 3, 4, 5, 500)));
