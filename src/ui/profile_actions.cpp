@@ -1,12 +1,14 @@
 #include "ui/profile_actions.h"
 
 #include "state/app_controller.h"
+#include "ui/profile_paste/profile_paste_dialog.h"
 
 QCoro::Task<void> importProfile(QWidget* context, std::shared_ptr<AppController> controller)
 {
-    Q_UNUSED(context);
-    Q_UNUSED(controller);
-    co_return;
+    // The controller turns store and connect failures into state; nothing is caught here.
+    std::optional<ProfileShare> share = co_await showProfilePasteDialog(context);
+    if (share)
+        co_await controller->importSharedProfile(std::move(*share));
 }
 
 QCoro::Task<void> renameProfile(
