@@ -40,12 +40,6 @@ protected:
     }
 };
 
-void runAction(const std::function<void()>& action)
-{
-    if (const std::function<void()> copy = action)
-        copy();
-}
-
 } // namespace
 
 ControllerTile::ControllerTile(
@@ -94,8 +88,8 @@ ControllerTile::ControllerTile(
     row->addWidget(m_check, 0, Qt::AlignVCenter);
     row->addWidget(m_remove, 0, Qt::AlignVCenter);
 
-    connect(m_tap, &QAbstractButton::clicked, this, [this] { runAction(m_actions.tap); });
-    connect(m_remove, &QPushButton::clicked, this, [this] { runAction(m_actions.remove); });
+    connect(m_tap, &QAbstractButton::clicked, this, [this] { runTileAction(m_actions.tap); });
+    connect(m_remove, &QPushButton::clicked, this, [this] { runTileAction(m_actions.remove); });
     connect(&context.localization(), &LocalizationScope::changed, this, [this] { sync(); });
     sync();
 }

@@ -18,13 +18,6 @@ bool sharedToThisUser(const Profile& profile)
     return profile.cloud && !profile.cloud->owner;
 }
 
-// Runs a copy: what the action does may give the row new actions, or delete it.
-void runAction(const std::function<void()>& action)
-{
-    if (const std::function<void()> copy = action)
-        copy();
-}
-
 } // namespace
 
 ProfileTile::ProfileTile(
@@ -65,10 +58,10 @@ ProfileTile::ProfileTile(
     for (QWidget* trailing : std::initializer_list<QWidget*> { m_rename, m_share, m_check, m_remove })
         row->addWidget(trailing, 0, Qt::AlignVCenter);
 
-    connect(this, &QAbstractButton::clicked, this, [this] { runAction(m_actions.tap); });
-    connect(m_rename, &QPushButton::clicked, this, [this] { runAction(m_actions.rename); });
-    connect(m_share, &QPushButton::clicked, this, [this] { runAction(m_actions.share); });
-    connect(m_remove, &QPushButton::clicked, this, [this] { runAction(m_actions.remove); });
+    connect(this, &QAbstractButton::clicked, this, [this] { runTileAction(m_actions.tap); });
+    connect(m_rename, &QPushButton::clicked, this, [this] { runTileAction(m_actions.rename); });
+    connect(m_share, &QPushButton::clicked, this, [this] { runTileAction(m_actions.share); });
+    connect(m_remove, &QPushButton::clicked, this, [this] { runTileAction(m_actions.remove); });
     connect(&context.localization(), &LocalizationScope::changed, this, [this] { sync(); });
     sync();
 }

@@ -12,6 +12,12 @@ constexpr qreal kTileRadius = 12;
 
 } // namespace
 
+void runTileAction(const std::function<void()>& action)
+{
+    if (const std::function<void()> copy = action)
+        copy();
+}
+
 void paintTileFrame(QWidget* tile, bool highlighted, bool hovered)
 {
     const Theme& theme = ThemeHolder::of(tile);

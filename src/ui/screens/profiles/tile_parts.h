@@ -5,10 +5,14 @@
 
 #include <QAbstractButton>
 
+#include <functional>
 #include <optional>
 
 // What the profile and controller rows share: their frame, the tinted icon square, the trailing
 // icon buttons and the transparent tap area.
+
+// Runs a copy of a row's action: what it does may give the row new actions, or delete it.
+void runTileAction(const std::function<void()>& action);
 
 // The row's rounded frame: the card colour with a border, or, highlighted, the accent colour with
 // the primary-coloured border; a hover tint where the row reacts to taps.
