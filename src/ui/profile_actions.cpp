@@ -1,6 +1,7 @@
 #include "ui/profile_actions.h"
 
 #include "state/app_controller.h"
+#include "ui/profile_paste/profile_paste_dialog.h"
 #include "ui/widgets/app_frame.h"
 #include "ui/widgets/editor_scaffold.h"
 #include "ui/widgets/kit_button.h"
@@ -12,9 +13,10 @@
 
 QCoro::Task<void> importProfile(QWidget* context, std::shared_ptr<AppController> controller)
 {
-    Q_UNUSED(context);
-    Q_UNUSED(controller);
-    co_return;
+    // The controller turns store and connect failures into state; nothing is caught here.
+    std::optional<ProfileShare> share = co_await showProfilePasteDialog(context);
+    if (share)
+        co_await controller->importSharedProfile(std::move(*share));
 }
 
 QCoro::Task<void> renameProfile(

@@ -9,8 +9,8 @@ class AppController;
 class QWidget;
 
 // Opens the profile paste dialog over the window `context` is in and imports a share it returns
-// through the controller; does nothing when it returns none. Does nothing yet: the paste dialog
-// comes with the profiles tab.
+// through the controller (a new profile, selected and connected); does nothing when it returns
+// none.
 QCoro::Task<void> importProfile(QWidget* context, std::shared_ptr<AppController> controller);
 
 // Asks for a new name of the profile (pre-filled with `currentName`) in a full-window dialog and

@@ -19,6 +19,7 @@ public:
     const QString& name() const { return m_name; }
     // None: the colour of what the enclosing button draws, else the foreground.
     void setRole(std::optional<ThemeRole> role);
+    std::optional<ThemeRole> role() const { return m_role; }
 
     // The icon drawn in one colour at the device pixel ratio; a null pixmap for an unknown name.
     static QPixmap render(const QString& name, QSize size, const QColor& color, qreal devicePixelRatio);

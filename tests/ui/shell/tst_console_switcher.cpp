@@ -218,6 +218,10 @@ private slots:
         QVERIFY(byKey(f.window(), "switcher-add-profile")->isEnabled());
         QVERIFY(byKey(f.window(), "switcher-import-controller")->isEnabled());
         QVERIFY(tapKey(f.window(), "switcher-import-controller"));
+        // The import's paste dialog replaces the switcher; closing it ends the switcher's run.
+        QVERIFY(waitForKey(f.window(), "paste-profile-field"));
+        QCOMPARE(pagesAlive(f), 1);
+        QVERIFY(tapKey(f.window(), "editor-close"));
         QVERIFY(spinUntil([&] { return running->done; }));
         QCOMPARE(pagesAlive(f), 0);
 
