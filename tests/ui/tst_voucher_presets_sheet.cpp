@@ -220,6 +220,19 @@ private slots:
         QCOMPARE(e.text("vpreset-unit"), "days");
     }
 
+    void aSyncedLabelShowsAsItIs()
+    {
+        // Labels may come from another device through the synced settings.
+        Editor e;
+        const QString label = "<b>Bar</b> & grill";
+        e.store({ preset(label), preset("Day pass", 1440) });
+        QVERIFY(e.open());
+        auto* name = qobject_cast<QLabel*>(byText(e.key("vpreset-row-" + label), label));
+        QVERIFY(name);
+        QCOMPARE(name->textFormat(), Qt::PlainText);
+        QVERIFY(e.enabled("vpreset-remove-" + label));
+    }
+
     void editingAnyInputClearsTheError_data()
     {
         QTest::addColumn<QString>("input");

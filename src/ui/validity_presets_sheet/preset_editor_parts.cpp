@@ -10,6 +10,7 @@
 #include "ui/widgets/kit_card.h"
 #include "ui/widgets/kit_icon.h"
 #include "ui/widgets/kit_label.h"
+#include "ui/widgets/kit_select.h"
 #include "ui/widgets/kit_spinner.h"
 #include "ui/widgets/scaffold_dialog.h"
 #include "ui/widgets/shared_views.h"
@@ -21,6 +22,7 @@
 #include <QLoggingCategory>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <typeinfo>
 
 namespace {
@@ -43,98 +45,196 @@ PresetMinutes PresetMinutes::read(const QString& amountText, qint64 minutesPerUn
     return { Kind::minutes, amount.value * minutesPerUnit };
 }
 
-PresetEditorBody::PresetEditorBody(const QString& keyPrefix, QWidget* inputs, QWidget* parent)
+namespace {
+
+struct Unit {
+    const char* value;
+    qint64 minutes;
+    QString (AppLocalizations::*label)() const;
+};
+
+// The units an amount is given in, and how many minutes each is.
+constexpr Unit units[] { { "minutes", 1, &AppLocalizations::unitMinutes },
+    { "hours", 60, &AppLocalizations::unitHours }, { "days", 1440, &AppLocalizations::unitDays } };
+constexpr qsizetype days = 2;
+
+} // namespace
+
+PresetEditor::PresetEditor(UiContext& context, const QString& keyPrefix, QWidget* parent)
     : QWidget(parent)
+    , m_context(context)
+    , m_keyPrefix(keyPrefix)
     , m_progress(new KitSpinner(28, 3, this))
     , m_content(new QWidget(this))
     , m_heading(sectionLabel(m_content, QString()))
+    , m_unitSelect(new KitSelect(m_content))
     , m_error(new KitLabel(m_content))
     , m_add(new KitButton(ButtonKind::primary, m_content))
     , m_reset(new KitButton(ButtonKind::ghost, m_content))
+    , m_unit(days)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_progress, 0, Qt::AlignHCenter);
     outer->addWidget(m_content);
 
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    m_column = new QVBoxLayout(m_content);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
     m_rowsLayout = new QVBoxLayout;
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_rowsLayout);
-    column->addSpacing(24);
-    column->addWidget(m_heading);
-    column->addSpacing(8);
-    inputs->setParent(m_content);
-    column->addWidget(inputs);
-    column->addSpacing(8);
+    m_column->addLayout(m_rowsLayout);
+    m_column->addSpacing(24);
+    m_column->addWidget(m_heading);
+    m_column->addSpacing(8);
+    // The editor's inputs go here.
+    m_column->addSpacing(8);
     m_error->setObjectName(keyPrefix + QStringLiteral("-error"));
     m_error->setPixelSize(13);
     m_error->setTone(QStringLiteral("destructive"));
     m_error->setWordWrap(true);
     m_error->hide();
-    column->addWidget(m_error);
-    column->addSpacing(12);
+    m_column->addWidget(m_error);
+    m_column->addSpacing(12);
     for (KitButton* button : { m_add, m_reset }) {
         button->setFixedHeight(EditorScaffold::kActionHeight);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     m_add->setObjectName(keyPrefix + QStringLiteral("-add"));
     m_reset->setObjectName(keyPrefix + QStringLiteral("-reset"));
-    column->addWidget(m_add);
-    column->addSpacing(8);
-    column->addWidget(m_reset);
-    setLoaded(false);
+    m_column->addWidget(m_add);
+    m_column->addSpacing(8);
+    m_column->addWidget(m_reset);
+    m_unitSelect->setObjectName(keyPrefix + QStringLiteral("-unit"));
+    m_unitSelect->setMinimumHeight(44);
+    m_progress->show();
+    m_content->hide();
+
+    connect(m_unitSelect, &KitSelect::chosen, this, [this](const QString& value) {
+        for (qsizetype i = 0; i < qsizetype(std::size(units)); ++i)
+            if (value == QLatin1String(units[i].value))
+                m_unit = i;
+        sync();
+    });
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        if (loaded() && !m_writing)
+            add();
+    });
+    connect(m_reset, &QPushButton::clicked, this, [this] {
+        if (loaded() && !m_writing)
+            reset();
+    });
+    connect(&context.localization(), &LocalizationScope::changed, this, &PresetEditor::syncAll);
 }
 
-void PresetEditorBody::setLoaded(bool loaded)
+void PresetEditor::setInputs(QWidget* inputs)
 {
-    m_progress->setVisible(!loaded);
-    m_content->setVisible(loaded);
+    inputs->setParent(m_content);
+    // Between the heading's spacing and the error line's.
+    m_column->insertWidget(m_column->indexOf(m_heading) + 2, inputs);
 }
 
-void PresetEditorBody::setRows(const QList<QWidget*>& rows)
+qint64 PresetEditor::minutesPerUnit() const
 {
-    QVBoxLayout* column = renewPart(m_rows, m_content, 8);
-    for (QWidget* row : rows)
-        column->addWidget(row);
-    m_rowsLayout->addWidget(m_rows);
+    return units[m_unit].minutes;
 }
 
-void PresetEditorBody::setError(const std::optional<QString>& error)
+void PresetEditor::watchInput(QLineEdit* input)
 {
-    m_error->setText(error.value_or(QString()));
-    m_error->setVisible(error.has_value());
+    connect(input, &QLineEdit::textChanged, this, [this] {
+        if (m_errorText)
+            showError(std::nullopt);
+    });
 }
 
-void PresetEditorBody::setTexts(const AppLocalizations& l10n)
+void PresetEditor::showError(std::optional<QString> error)
 {
-    m_heading->setText(uppercase(l10n.presetsAddSection()));
-    m_add->setLabel(QStringLiteral("plus"), l10n.presetsAddButton());
-    m_reset->setCaption(l10n.presetsReset());
+    m_errorText = std::move(error);
+    sync();
 }
 
-QWidget* presetRow(
-    const QString& key, QWidget* content, const QString& removeKey, bool removable, std::function<void()> remove)
+QCoro::Task<bool> PresetEditor::storeWrite(QCoro::Task<> write, const char* what)
+{
+    QPointer<PresetEditor> self(this);
+    m_writing = true;
+    syncAll();
+    bool stored = false;
+    try {
+        co_await std::move(write);
+        stored = true;
+    } catch (...) {
+        // The shown list stays as it was; nothing else is reported.
+        reportPresetFailure(what, std::current_exception());
+    }
+    if (self)
+        m_writing = false;
+    co_return stored;
+}
+
+QWidget* PresetEditor::row(const QString& suffix, QWidget* content, std::function<void()> remove)
 {
     auto* row = new KitCard;
-    row->setObjectName(key);
+    row->setObjectName(m_keyPrefix + QStringLiteral("-row-") + suffix);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 10, 8, 10);
     line->setSpacing(12);
     line->addWidget(content, 1);
     auto* button = new KitButton(ButtonKind::plainIcon, row);
-    button->setObjectName(removeKey);
+    button->setObjectName(m_keyPrefix + QStringLiteral("-remove-") + suffix);
     button->setFixedSize(40, 40);
-    button->setEnabled(removable);
     auto* icon = new KitIcon(QStringLiteral("close"), 18, button);
     icon->move((button->width() - icon->width()) / 2, (button->height() - icon->height()) / 2);
-    // The icon's own colour says whether removing is possible; a disabled button draws it muted.
-    icon->setRole(removable ? ThemeRole::destructive : ThemeRole::mutedForeground);
-    QObject::connect(button, &QPushButton::clicked, row, [remove = std::move(remove)] { remove(); });
+    connect(button, &QPushButton::clicked, row, [this, remove = std::move(remove)] {
+        if (!m_writing)
+            remove();
+    });
     line->addWidget(button, 0, Qt::AlignVCenter);
     return row;
+}
+
+void PresetEditor::setRows(const QList<QWidget*>& rows)
+{
+    QVBoxLayout* column = renewPart(m_rows, m_content, 8);
+    const bool canRemove = removable(rows.size());
+    for (QWidget* row : rows) {
+        for (KitButton* button : row->findChildren<KitButton*>()) {
+            button->setEnabled(canRemove);
+            // Its own colour says whether removing is possible; a disabled button draws it muted.
+            if (auto* icon = button->findChild<KitIcon*>())
+                icon->setRole(canRemove ? ThemeRole::destructive : ThemeRole::mutedForeground);
+        }
+        column->addWidget(row);
+    }
+    m_rowsLayout->addWidget(m_rows);
+}
+
+void PresetEditor::syncAll()
+{
+    if (loaded())
+        syncRows();
+    sync();
+}
+
+void PresetEditor::sync()
+{
+    const AppLocalizations l10n = m_context.l10n();
+    m_progress->setVisible(!loaded());
+    m_content->setVisible(loaded());
+    m_heading->setText(uppercase(l10n.presetsAddSection()));
+    m_add->setLabel(QStringLiteral("plus"), l10n.presetsAddButton());
+    m_reset->setCaption(l10n.presetsReset());
+    m_error->setText(m_errorText.value_or(QString()));
+    m_error->setVisible(m_errorText.has_value());
+    QList<SelectOption> options;
+    for (const Unit& unit : units)
+        options.append({ QLatin1String(unit.value), (l10n.*unit.label)() });
+    // New options close an open list, so only a change of language sets them.
+    if (options != m_unitSelect->options())
+        m_unitSelect->setOptions(options, m_keyPrefix + QStringLiteral("-unit-"));
+    m_unitSelect->setValue(options.at(m_unit).value);
+    m_add->setEnabled(!m_writing);
+    m_reset->setEnabled(!m_writing && loaded() && resetEnabled());
+    syncTexts(l10n);
 }
 
 QLineEdit* presetInput(const QString& key, QWidget* parent)

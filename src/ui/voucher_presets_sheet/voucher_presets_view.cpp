@@ -2,15 +2,12 @@
 
 #include "async/spawn.h"
 #include "l10n/default_voucher_presets.h"
-#include "l10n/localization_scope.h"
 #include "l10n/voucher_labels.h"
 #include "models/whole_number.h"
 #include "state/app_providers.h"
 #include "state/registry.h"
 #include "storage/settings_store.h"
-#include "ui/validity_presets_sheet/preset_editor_parts.h"
 #include "ui/widgets/eliding_label.h"
-#include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/kit_select.h"
 #include "ui/widgets/ui_context.h"
@@ -53,11 +50,23 @@ QWidget* captioned(KitLabel* caption, QLineEdit* input)
     return box;
 }
 
+// The store's write, then the launcher's shortcuts; those lag behind when publishing fails, which
+// does not undo the stored change.
+QCoro::Task<> storeAndPublish(
+    std::shared_ptr<SettingsStore> store, PresetPublisher publish, QList<VoucherPreset> presets)
+{
+    co_await store->setVoucherPresets(presets);
+    try {
+        co_await publish(presets);
+    } catch (...) {
+        reportPresetFailure("publishing the preset shortcuts", std::current_exception());
+    }
+}
+
 } // namespace
 
 VoucherPresetsView::VoucherPresetsView(UiContext& context, PresetPublisher publish, QWidget* parent)
-    : QWidget(parent)
-    , m_context(context)
+    : PresetEditor(context, QStringLiteral("vpreset"), parent)
     , m_publish(std::move(publish))
 {
     auto* inputs = new QWidget;
@@ -71,11 +80,8 @@ VoucherPresetsView::VoucherPresetsView(UiContext& context, PresetPublisher publi
     validity->setSpacing(8);
     m_amount = presetInput(QStringLiteral("vpreset-amount"), inputs);
     m_amount->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_unitSelect = new KitSelect(inputs);
-    m_unitSelect->setObjectName(QStringLiteral("vpreset-unit"));
-    m_unitSelect->setMinimumHeight(44);
     validity->addWidget(m_amount, 1);
-    validity->addWidget(m_unitSelect, 1);
+    validity->addWidget(unitSelect(), 1);
     column->addLayout(validity);
 
     auto* limits = new QHBoxLayout;
@@ -92,28 +98,10 @@ VoucherPresetsView::VoucherPresetsView(UiContext& context, PresetPublisher publi
     limits->addWidget(captioned(m_countCaption, m_count), 1);
     column->addLayout(limits);
 
-    m_body = new PresetEditorBody(QStringLiteral("vpreset"), inputs, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_body);
-
     for (QLineEdit* input : { m_label, m_amount, m_guests, m_count })
-        connect(input, &QLineEdit::textChanged, this, &VoucherPresetsView::clearError);
-    connect(m_unitSelect, &KitSelect::chosen, this, [this](const QString& value) {
-        m_unit = value == QLatin1String("minutes") ? Unit::minutes
-            : value == QLatin1String("hours")      ? Unit::hours
-                                                   : Unit::days;
-        sync();
-    });
-    connect(m_body->addButton(), &QPushButton::clicked, this, &VoucherPresetsView::add);
-    connect(m_body->resetButton(), &QPushButton::clicked, this,
-        [this] { spawn(write(defaultVoucherPresets(m_context.l10n())), "resetting the voucher presets"); });
-    // The defaults are the current language's, so a change of language may change what reset means.
-    connect(&context.localization(), &LocalizationScope::changed, this, [this] {
-        syncRows();
-        sync();
-    });
-    sync();
+        watchInput(input);
+    setInputs(inputs);
+    syncAll();
     spawn(load(), "reading the voucher presets");
 }
 
@@ -132,40 +120,31 @@ QCoro::Task<void> VoucherPresetsView::load()
     if (!self)
         co_return;
     m_presets = stored ? *stored : defaultVoucherPresets(m_context.l10n());
-    syncRows();
-    sync();
+    syncAll();
 }
 
 void VoucherPresetsView::add()
 {
-    if (!m_presets || m_writing)
-        return;
     const AppLocalizations l10n = m_context.l10n();
-    m_error.reset();
     const QString label = m_label->text().trimmed();
-    const qint64 perUnit = m_unit == Unit::minutes ? 1 : m_unit == Unit::hours ? 60 : 1440;
-    const PresetMinutes amount = PresetMinutes::read(m_amount->text(), perUnit);
+    const PresetMinutes amount = PresetMinutes::read(m_amount->text(), minutesPerUnit());
     const qint64 guests = countOrOne(m_guests->text());
     const qint64 count = countOrOne(m_count->text());
     const QString lowered = label.toLower();
-    const bool taken = std::any_of(m_presets->cbegin(), m_presets->cend(),
-        [&](const VoucherPreset& preset) { return preset.label.toLower() == lowered; });
     if (label.isEmpty())
-        m_error = l10n.vpresetsNeedName();
-    else if (amount.kind == PresetMinutes::Kind::notPositive)
-        m_error = l10n.vpresetsNeedValidity();
-    else if (amount.kind == PresetMinutes::Kind::tooLong)
-        m_error = l10n.presetsTooLong();
-    else if (guests < 1 || count < 1)
-        m_error = l10n.vpresetsNeedPositive();
-    else if (taken)
-        m_error = l10n.vpresetsDuplicate(label);
-    else if (m_presets->size() >= voucherPresetLimits::maxPresets)
-        m_error = l10n.presetsLimitReached(voucherPresetLimits::maxPresets);
-    if (m_error) {
-        sync();
-        return;
-    }
+        return showError(l10n.vpresetsNeedName());
+    if (amount.kind == PresetMinutes::Kind::notPositive)
+        return showError(l10n.vpresetsNeedValidity());
+    if (amount.kind == PresetMinutes::Kind::tooLong)
+        return showError(l10n.presetsTooLong());
+    if (guests < 1 || count < 1)
+        return showError(l10n.vpresetsNeedPositive());
+    if (std::any_of(m_presets->cbegin(), m_presets->cend(),
+            [&](const VoucherPreset& preset) { return preset.label.toLower() == lowered; }))
+        return showError(l10n.vpresetsDuplicate(label));
+    if (m_presets->size() >= voucherPresetLimits::maxPresets)
+        return showError(l10n.presetsLimitReached(voucherPresetLimits::maxPresets));
+    showError(std::nullopt);
     m_label->clear();
     m_amount->clear();
     m_guests->setText(one);
@@ -178,6 +157,11 @@ void VoucherPresetsView::add()
     spawn(write(*m_presets + QList<VoucherPreset> { preset }), "adding a voucher preset");
 }
 
+void VoucherPresetsView::reset()
+{
+    spawn(write(defaultVoucherPresets(m_context.l10n())), "resetting the voucher presets");
+}
+
 QCoro::Task<void> VoucherPresetsView::write(QList<VoucherPreset> presets)
 {
     QPointer<VoucherPresetsView> self(this);
@@ -185,49 +169,24 @@ QCoro::Task<void> VoucherPresetsView::write(QList<VoucherPreset> presets)
     if (normalised.isEmpty())
         normalised = defaultVoucherPresets(m_context.l10n());
     std::shared_ptr<SettingsStore> store = m_context.registry().read(settingsStoreProvider);
-    PresetPublisher publish = m_publish;
-    m_writing = true;
-    syncRows();
-    sync();
-    bool stored = false;
-    try {
-        co_await store->setVoucherPresets(normalised);
-        stored = true;
-    } catch (...) {
-        // The shown list stays as it was; nothing else is reported.
-        reportPresetFailure("writing the voucher presets", std::current_exception());
-    }
-    if (stored) {
-        try {
-            co_await publish(normalised);
-        } catch (...) {
-            // The presets are stored; only the launcher's shortcuts lag behind.
-            reportPresetFailure("publishing the preset shortcuts", std::current_exception());
-        }
-    }
+    const bool stored
+        = co_await storeWrite(storeAndPublish(store, m_publish, normalised), "writing the voucher presets");
     if (!self)
         co_return;
-    m_writing = false;
     if (stored)
         m_presets = normalised;
-    syncRows();
-    sync();
+    syncAll();
 }
 
-void VoucherPresetsView::clearError()
+bool VoucherPresetsView::resetEnabled() const
 {
-    if (!m_error)
-        return;
-    m_error.reset();
-    sync();
+    // The defaults are the current language's: a list stored in another one differs from them.
+    return *m_presets != defaultVoucherPresets(m_context.l10n());
 }
 
 void VoucherPresetsView::syncRows()
 {
-    if (!m_presets)
-        return;
     const AppLocalizations l10n = m_context.l10n();
-    const bool removable = m_presets->size() > 1 && !m_writing;
     QList<QWidget*> rows;
     for (qsizetype position = 0; position < m_presets->size(); ++position) {
         const VoucherPreset& preset = m_presets->at(position);
@@ -242,34 +201,19 @@ void VoucherPresetsView::syncRows()
         summary->setTone(QStringLiteral("muted"));
         lines->addWidget(name);
         lines->addWidget(summary);
-        rows.append(presetRow(QStringLiteral("vpreset-row-") + preset.label, text,
-            QStringLiteral("vpreset-remove-") + preset.label, removable, [this, position] {
-                if (!m_presets || m_writing || position >= m_presets->size())
-                    return;
-                QList<VoucherPreset> rest = *m_presets;
-                rest.removeAt(position);
-                spawn(write(rest), "removing a voucher preset");
-            }));
+        rows.append(row(preset.label, text, [this, position] {
+            QList<VoucherPreset> rest = *m_presets;
+            rest.removeAt(position);
+            spawn(write(rest), "removing a voucher preset");
+        }));
     }
-    m_body->setRows(rows);
+    setRows(rows);
 }
 
-void VoucherPresetsView::sync()
+void VoucherPresetsView::syncTexts(const AppLocalizations& l10n)
 {
-    const AppLocalizations l10n = m_context.l10n();
-    m_body->setLoaded(m_presets.has_value());
-    m_body->setTexts(l10n);
-    m_body->setError(m_error);
     m_label->setPlaceholderText(l10n.vpresetsNamePlaceholder());
     m_amount->setPlaceholderText(l10n.vpresetsValidityPlaceholder());
     m_guestsCaption->setText(l10n.vpresetsGuests());
     m_countCaption->setText(l10n.vpresetsCount());
-    const QList<SelectOption> units { { QStringLiteral("minutes"), l10n.unitMinutes() },
-        { QStringLiteral("hours"), l10n.unitHours() }, { QStringLiteral("days"), l10n.unitDays() } };
-    // New options close an open list, so only a change of language sets them.
-    if (units != m_unitSelect->options())
-        m_unitSelect->setOptions(units, QStringLiteral("vpreset-unit-"));
-    m_unitSelect->setValue(units.at(int(m_unit)).value);
-    m_body->addButton()->setEnabled(!m_writing);
-    m_body->resetButton()->setEnabled(!m_writing && m_presets && *m_presets != defaultVoucherPresets(l10n));
 }
