@@ -29,6 +29,17 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPresets, "tessevo.presets")
 
+struct Unit {
+    const char* value;
+    qint64 minutes;
+    QString (AppLocalizations::*label)() const;
+};
+
+// The units an amount is given in, and how many minutes each is.
+constexpr Unit units[] { { "minutes", 1, &AppLocalizations::unitMinutes },
+    { "hours", 60, &AppLocalizations::unitHours }, { "days", 1440, &AppLocalizations::unitDays } };
+constexpr qsizetype days = 2;
+
 } // namespace
 
 PresetMinutes PresetMinutes::read(const QString& amountText, qint64 minutesPerUnit)
@@ -44,21 +55,6 @@ PresetMinutes PresetMinutes::read(const QString& amountText, qint64 minutesPerUn
         return { Kind::tooLong };
     return { Kind::minutes, amount.value * minutesPerUnit };
 }
-
-namespace {
-
-struct Unit {
-    const char* value;
-    qint64 minutes;
-    QString (AppLocalizations::*label)() const;
-};
-
-// The units an amount is given in, and how many minutes each is.
-constexpr Unit units[] { { "minutes", 1, &AppLocalizations::unitMinutes },
-    { "hours", 60, &AppLocalizations::unitHours }, { "days", 1440, &AppLocalizations::unitDays } };
-constexpr qsizetype days = 2;
-
-} // namespace
 
 PresetEditor::PresetEditor(UiContext& context, const QString& keyPrefix, QWidget* parent)
     : QWidget(parent)
@@ -197,7 +193,8 @@ void PresetEditor::setRows(const QList<QWidget*>& rows)
     QVBoxLayout* column = renewPart(m_rows, m_content, 8);
     const bool canRemove = removable(rows.size());
     for (QWidget* row : rows) {
-        for (KitButton* button : row->findChildren<KitButton*>()) {
+        // The remove button is the row's one button of its own.
+        for (KitButton* button : row->findChildren<KitButton*>(QString(), Qt::FindDirectChildrenOnly)) {
             button->setEnabled(canRemove);
             // Its own colour says whether removing is possible; a disabled button draws it muted.
             if (auto* icon = button->findChild<KitIcon*>())

@@ -1,13 +1,11 @@
 #include "ui/voucher_presets_sheet/voucher_presets_sheet.h"
 
 #include "platform/preset_shortcuts.h"
-#include "ui/validity_presets_sheet/preset_editor_parts.h"
 #include "ui/voucher_presets_sheet/voucher_presets_view.h"
 
 QCoro::Task<void> showVoucherPresetsSheet(QWidget* context)
 {
-    co_await showVoucherPresetsSheet(
-        context, [](QList<VoucherPreset> presets) { return publishPresetShortcuts(presets); });
+    co_await showVoucherPresetsSheet(context, PresetPublisher(publishPresetShortcuts));
 }
 
 QCoro::Task<void> showVoucherPresetsSheet(QWidget* context, PresetPublisher publish)
