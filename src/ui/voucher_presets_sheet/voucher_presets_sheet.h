@@ -5,5 +5,5 @@
 class QWidget;
 
 // Opens the voucher presets editor as a full-window dialog page over the window `context` is in;
-// completes when the page is closed. Does nothing yet: the editor comes with the preset editors.
+// completes when the page is closed.
 QCoro::Task<void> showVoucherPresetsSheet(QWidget* context);
