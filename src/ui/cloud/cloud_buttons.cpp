@@ -5,13 +5,18 @@
 
 namespace {
 
-void shape(KitButton* button, const QString& key, int height)
+using Caption = QString (AppLocalizations::*)() const;
+
+void shape(KitButton* button, UiContext& context, const QString& key, int height, Caption caption)
 {
     button->setObjectName(key);
     button->setFixedHeight(height);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Nothing to open yet.
     button->setEnabled(false);
+    auto setCaption = [button, &context, caption] { button->setCaption((context.l10n().*caption)()); };
+    QObject::connect(&context.localization(), &LocalizationScope::changed, button, setCaption);
+    setCaption();
 }
 
 } // namespace
@@ -20,18 +25,12 @@ CloudJoinButton::CloudJoinButton(UiContext& context, bool enabled, int height, Q
     : KitButton(ButtonKind::outline, parent)
     , m_offered(enabled)
 {
-    shape(this, QStringLiteral("cloud-join"), height);
-    auto caption = [this, &context] { setCaption(context.l10n().cloudJoin()); };
-    connect(&context.localization(), &LocalizationScope::changed, this, caption);
-    caption();
+    shape(this, context, QStringLiteral("cloud-join"), height, &AppLocalizations::cloudJoin);
 }
 
 CloudRestoreButton::CloudRestoreButton(UiContext& context, bool enabled, int height, QWidget* parent)
     : KitButton(ButtonKind::ghost, parent)
     , m_offered(enabled)
 {
-    shape(this, QStringLiteral("cloud-restore"), height);
-    auto caption = [this, &context] { setCaption(context.l10n().cloudRecoveryRestore()); };
-    connect(&context.localization(), &LocalizationScope::changed, this, caption);
-    caption();
+    shape(this, context, QStringLiteral("cloud-restore"), height, &AppLocalizations::cloudRecoveryRestore);
 }

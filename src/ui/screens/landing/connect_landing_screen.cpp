@@ -5,6 +5,7 @@
 #include "state/app_controller.h"
 #include "ui/cloud/cloud_buttons.h"
 #include "ui/screens/landing/landing_empty_state.h"
+#include "ui/screens/landing/landing_layout.h"
 #include "ui/screens/profiles/profile_tile.h"
 #include "ui/widgets/card_header.h"
 #include "ui/widgets/kit_button.h"
@@ -96,7 +97,9 @@ void ConnectLandingScreen::sync(bool force)
     m_body = body;
     layout()->addWidget(m_body);
     m_body->show();
-    m_body->verticalScrollBar()->setValue(scrolled);
+    // Once the new body has its height: a rebuild keeps the place the user scrolled to.
+    if (scrolled > 0)
+        QTimer::singleShot(0, m_body, [bar = m_body->verticalScrollBar(), scrolled] { bar->setValue(scrolled); });
 }
 
 QScrollArea* ConnectLandingScreen::buildEmpty(const Shown& shown)
@@ -113,10 +116,7 @@ QScrollArea* ConnectLandingScreen::buildList(const Shown& shown)
 
     auto* area = new QScrollArea;
     area->setObjectName(QStringLiteral("connect-profiles"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
-    area->viewport()->setAutoFillBackground(false);
+    makeClearScrollArea(area);
 
     auto* page = new QWidget;
     auto* rows = new QVBoxLayout(page);
@@ -127,11 +127,7 @@ QScrollArea* ConnectLandingScreen::buildList(const Shown& shown)
 
     auto* card = new KitCard;
     card->setObjectName(QStringLiteral("connect-card"));
-    card->setMaximumWidth(kMaxWidth);
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    centred->addStretch(1);
-    centred->addWidget(card, 1000);
-    centred->addStretch(1);
+    addCentred(centred, card, kMaxWidth);
 
     const CardHeader header = addCardHeader(card);
     header.title->setText(l10n.connectTitle());
@@ -189,8 +185,6 @@ QScrollArea* ConnectLandingScreen::buildList(const Shown& shown)
         }
     }
 
-    area->setWidget(page);
-    // The scroll area fills what it holds; the window's background shows through instead.
-    page->setAutoFillBackground(false);
+    setClearWidget(area, page);
     return area;
 }

@@ -1,6 +1,7 @@
 #include "ui/screens/landing/landing_empty_state.h"
 
 #include "ui/cloud/cloud_buttons.h"
+#include "ui/screens/landing/landing_layout.h"
 #include "ui/screens/setup_art/setup_illustration.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_label.h"
@@ -21,21 +22,14 @@ LandingEmptyState::LandingEmptyState(UiContext& context, std::function<void()> o
     , m_compact(compact)
 {
     setObjectName(QStringLiteral("connect-empty-state"));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
-    viewport()->setAutoFillBackground(false);
+    makeClearScrollArea(this);
     const AppLocalizations l10n = context.l10n();
 
     auto* page = new QWidget;
     auto* rows = new QHBoxLayout(page);
     rows->setContentsMargins(20, 24, 20, 24);
     auto* column = new QWidget;
-    column->setMaximumWidth(kMaxWidth);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    rows->addStretch(1);
-    rows->addWidget(column, 1000);
-    rows->addStretch(1);
+    addCentred(rows, column, kMaxWidth);
 
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -74,7 +68,5 @@ LandingEmptyState::LandingEmptyState(UiContext& context, std::function<void()> o
     layout->addWidget(setup);
     layout->addStretch(1);
 
-    setWidget(page);
-    // The scroll area fills what it holds; the window's background shows through instead.
-    page->setAutoFillBackground(false);
+    setClearWidget(this, page);
 }

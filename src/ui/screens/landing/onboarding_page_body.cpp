@@ -1,6 +1,7 @@
 #include "ui/screens/landing/onboarding_page_body.h"
 
 #include "l10n/app_localizations.h"
+#include "ui/screens/landing/landing_layout.h"
 #include "ui/screens/landing/tinted_box.h"
 #include "ui/screens/setup_art/setup_illustration.h"
 #include "ui/widgets/kit_label.h"
@@ -33,9 +34,7 @@ OnboardingPageBody::OnboardingPageBody(
     , m_page(page)
 {
     setObjectName(QStringLiteral("onboarding-page-%1").arg(number));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
+    makeClearScrollArea(this);
     setFocusPolicy(Qt::NoFocus);
 
     auto* column = new QWidget;
@@ -81,8 +80,5 @@ OnboardingPageBody::OnboardingPageBody(
         layout->addWidget(note);
     }
     layout->addStretch(1);
-    setWidget(column);
-    // The scroll area fills what it holds; the gradient behind shows through instead.
-    column->setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
+    setClearWidget(this, column);
 }

@@ -3,6 +3,7 @@
 #include "app_info.h"
 #include "async/spawn.h"
 #include "l10n/localization_scope.h"
+#include "ui/screens/landing/landing_layout.h"
 #include "ui/screens/landing/onboarding_page_body.h"
 #include "ui/screens/landing/onboarding_pages.h"
 #include "ui/screens/landing/page_dots.h"
@@ -43,13 +44,8 @@ OnboardingScreen::OnboardingScreen(UiContext& context, std::function<void()> onD
 
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    // Centred: the column takes the width up to its maximum, the rest goes to both sides alike.
     auto* column = new QWidget;
-    column->setMaximumWidth(kMaxWidth);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    outer->addStretch(1);
-    outer->addWidget(column, 1000);
-    outer->addStretch(1);
+    addCentred(outer, column, kMaxWidth);
 
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(24, 12, 24, 20);
