@@ -13,7 +13,7 @@ struct ConnectionSetup;
 // own with test pages in place of the screens.
 //
 // Registering a screen: each default builder below is defined in a file of its own (today
-// placeholder_connect.cpp, placeholder_add_controller.cpp and placeholder_home.cpp, which build a
+// connect_page.cpp, home_page.cpp and placeholder_add_controller.cpp, the last of which builds a
 // blank placeholder page). A real screen replaces that file with one that defines the same function
 // and returns its own widget, e.g. `QWidget* buildHomePage(UiContext& context) { return new
 // HomeShell(context); }`. The builder receives the frame's context; the caller takes ownership

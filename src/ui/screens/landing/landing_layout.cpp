@@ -1,0 +1,29 @@
+#include "ui/screens/landing/landing_layout.h"
+
+#include <QBoxLayout>
+#include <QScrollArea>
+
+void makeClearScrollArea(QScrollArea* area)
+{
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->viewport()->setAutoFillBackground(false);
+}
+
+void setClearWidget(QScrollArea* area, QWidget* widget)
+{
+    area->setWidget(widget);
+    widget->setAutoFillBackground(false);
+}
+
+void addCentred(QBoxLayout* row, QWidget* column, int maxWidth)
+{
+    column->setMaximumWidth(maxWidth);
+    column->setSizePolicy(QSizePolicy::Expanding, column->sizePolicy().verticalPolicy());
+    // The column's stretch is far above the sides', so it takes all the width up to its maximum
+    // and the rest goes to both sides alike.
+    row->addStretch(1);
+    row->addWidget(column, 1000);
+    row->addStretch(1);
+}
