@@ -15,6 +15,7 @@ public:
     // The keys of the items drawn on screen now, in drawing order; a key may repeat (one per
     // item that shows it) and the last one is drawn on top.
     virtual QStringList itemKeys() const = 0;
-    // Where the last item with the key is drawn; none when no item on screen has it.
+    // Where the last item with the key is drawn, the part on screen; none when no item on screen
+    // has it.
     virtual std::optional<QRect> itemRect(const QString& key) const = 0;
 };

@@ -286,9 +286,13 @@ private slots:
         QCOMPARE(t.visibleIds(), QStringList({ "v1", "v2", "v3", "v4", "later" }));
         QVERIFY(tapKey(t.window(), "filter-all"));
 
-        const QList<VoucherRow>& rows = t.list()->voucherModel()->rows();
+        const VoucherListModel* model = t.list()->voucherModel();
         const auto row = [&](const QString& id) {
-            return *std::find_if(rows.begin(), rows.end(), [&](const VoucherRow& r) { return r.id == id; });
+            for (int i = 0; i < model->rowCount(); ++i) {
+                if (model->voucher(i).id == id)
+                    return model->row(i);
+            }
+            return VoucherRow {};
         };
         QVERIFY(row("now").expired);
         QVERIFY(row("now").remainingChip);
@@ -358,6 +362,25 @@ private slots:
         QVERIFY(tapKey(t.window(), "cancel-select"));
         QVERIFY(t.shown("refresh-vouchers"));
         QVERIFY(t.tab->viewState().selection.isEmpty());
+    }
+
+    void aStateChangeKeepsTheScrollPosition()
+    {
+        Tab t;
+        QVERIFY(t.open(plainVouchers(40)));
+        QScrollBar* bar = t.list()->verticalScrollBar();
+        QVERIFY(spinUntil([&] { return bar->maximum() > 1000; }));
+        bar->setValue(800);
+        QVERIFY(!t.rowKeys().contains("voucher-v1"));
+        // Another part of the state changes; the listing stays the same.
+        t.f.app().clearCreated();
+        QCOMPARE(bar->value(), 800);
+        // Select mode repaints the same rows in place.
+        QVERIFY(tapKey(t.window(), "select-mode"));
+        QCOMPARE(bar->value(), 800);
+        const QString shown = t.rowKeys().constFirst();
+        QVERIFY(tapKey(t.window(), shown));
+        QCOMPARE(t.tab->viewState().selection, QSet<QString> { shown.mid(8) });
     }
 
     void withoutTheRevokePermissionNothingRevokes()

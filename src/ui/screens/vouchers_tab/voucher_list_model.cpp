@@ -2,47 +2,62 @@
 
 namespace {
 
-// Rows whose heights agree: the same lines, so the view's layout still holds.
-bool sameShape(const VoucherRow& a, const VoucherRow& b)
+bool sameIds(const QList<Voucher>& a, const QList<Voucher>& b)
 {
-    return a.id == b.id && a.name.has_value() == b.name.has_value() && a.detail.has_value() == b.detail.has_value()
-        && a.hasChips() == b.hasChips();
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i).id != b.at(i).id)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
-void VoucherListModel::setRows(QList<VoucherRow> rows)
+void VoucherListModel::setVouchers(QList<Voucher> vouchers, VoucherRowContext context, bool unchanged)
 {
-    bool same = rows.size() == m_rows.size();
-    for (qsizetype i = 0; same && i < rows.size(); ++i)
-        same = sameShape(rows.at(i), m_rows.at(i));
-    if (!same) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
+    if (unchanged && sameIds(vouchers, m_vouchers)) {
+        m_vouchers = std::move(vouchers);
+        m_context = std::move(context);
+        m_rows.assign(size_t(m_vouchers.size()), std::nullopt);
+        if (!m_vouchers.isEmpty())
+            emit dataChanged(index(0), index(int(m_vouchers.size()) - 1));
         return;
     }
-    m_rows = std::move(rows);
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+    beginResetModel();
+    m_vouchers = std::move(vouchers);
+    m_context = std::move(context);
+    m_rows.assign(size_t(m_vouchers.size()), std::nullopt);
+    endResetModel();
+}
+
+const VoucherRow& VoucherListModel::row(int index) const
+{
+    std::optional<VoucherRow>& slot = m_rows.at(size_t(index));
+    if (!slot) {
+        const Voucher& voucher = m_vouchers.at(index);
+        const bool selected = m_context.selectMode && m_context.selection.contains(voucher.id);
+        slot = VoucherRow::build(voucher, m_context.selectMode, selected, *m_context.l10n, m_context.now);
+    }
+    return *slot;
 }
 
 int VoucherListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_vouchers.size());
 }
 
 QVariant VoucherListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_vouchers.size())
         return {};
-    const VoucherRow& row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return row.code;
+        return m_vouchers.at(index.row()).formattedCode();
     case KeyRole:
-        return row.key();
+        return QStringLiteral("voucher-") + m_vouchers.at(index.row()).id;
     default:
         return {};
     }

@@ -1,11 +1,28 @@
 #pragma once
 
+#include "l10n/app_localizations.h"
+#include "models/voucher.h"
 #include "ui/screens/vouchers_tab/voucher_row.h"
 
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QList>
+#include <QSet>
 
-// The rows of the voucher list, one per visible voucher, as the last rebuild worked them out.
+#include <optional>
+#include <vector>
+
+// What every row of one rebuild is worked out with.
+struct VoucherRowContext {
+    bool selectMode = false;
+    QSet<QString> selection;
+    std::optional<AppLocalizations> l10n;
+    QDateTime now;
+};
+
+// The rows of the voucher list, one per visible voucher. A row is worked out from the voucher and
+// the rebuild's context the first time the view asks for it (the view lays out and paints only
+// what it shows), and kept until the next rebuild.
 class VoucherListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -14,15 +31,18 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // A list of the same vouchers in the same order is only repainted, so the view keeps its
-    // scroll position and layout; any other list resets the model.
-    void setRows(QList<VoucherRow> rows);
-    const VoucherRow& row(int index) const { return m_rows.at(index); }
-    const QList<VoucherRow>& rows() const { return m_rows; }
+    // `unchanged` says the vouchers themselves are those of the last call (the same listing):
+    // then the same vouchers in the same order are only repainted, so the view keeps its layout
+    // and scroll position. Anything else resets the model.
+    void setVouchers(QList<Voucher> vouchers, VoucherRowContext context, bool unchanged);
+    const Voucher& voucher(int index) const { return m_vouchers.at(index); }
+    const VoucherRow& row(int index) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<VoucherRow> m_rows;
+    QList<Voucher> m_vouchers;
+    VoucherRowContext m_context;
+    mutable std::vector<std::optional<VoucherRow>> m_rows;
 };

@@ -112,11 +112,6 @@ VoucherListView::VoucherListView(QWidget* parent)
     m_busyBar->hide();
 }
 
-void VoucherListView::setRows(QList<VoucherRow> rows)
-{
-    m_model->setRows(std::move(rows));
-}
-
 void VoucherListView::setContent(Content content, const QString& emptyText)
 {
     m_content = content;
@@ -174,8 +169,9 @@ std::optional<QRect> VoucherListView::itemRect(const QString& key) const
     std::optional<QRect> found;
     for (const auto& [i, rect] : rowsOnScreen()) {
         const VoucherRow& row = m_model->row(i);
+        // Only the part on screen: a tap at its centre lands on the row.
         if (row.key() == key)
-            found = rect;
+            found = rect.intersected(viewport()->rect());
         else if (key == kExpiredChip && row.expired)
             found = m_delegate->geometry(row, rect).remainingChip;
     }

@@ -23,7 +23,6 @@ public:
     explicit VoucherListView(QWidget* parent = nullptr);
 
     VoucherListModel* voucherModel() const { return m_model; }
-    void setRows(QList<VoucherRow> rows);
     void setContent(Content content, const QString& emptyText);
     Content content() const { return m_content; }
     // The thin busy bar along the top while a pulled reload runs.

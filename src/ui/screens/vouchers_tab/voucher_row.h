@@ -8,9 +8,9 @@
 
 #include <optional>
 
-// What one row of the voucher list shows, worked out once when the list is rebuilt: painting and
-// scrolling never read the clock, so remaining times and the expired style hold until the next
-// rebuild.
+// What one row of the voucher list shows, worked out with the moment of the list's rebuild:
+// painting and scrolling never read the clock, so remaining times and the expired style hold
+// until the next rebuild.
 struct VoucherRow {
     QString id;
     std::optional<QString> name;

@@ -3,6 +3,7 @@
 #include "async/spawn.h"
 #include "state/app_controller.h"
 #include "ui/screens/vouchers_tab/revoke_confirm.h"
+#include "ui/screens/vouchers_tab/voucher_list_model.h"
 #include "ui/screens/vouchers_tab/voucher_list_view.h"
 #include "ui/screens/vouchers_tab/voucher_search_row.h"
 #include "ui/screens/vouchers_tab/voucher_select_bar.h"
@@ -152,26 +153,24 @@ void VouchersTab::sync()
     if (searchable)
         m_searchRow->sync(m_state.searchText, m_state.filter, l10n);
 
+    // The same listing as at the last rebuild: the rows keep their layout and scroll position.
+    const bool unchanged = all.constData() == m_listed.constData() && all.size() == m_listed.size();
+    m_listed = all;
+    VoucherListModel* model = m_list->voucherModel();
     if (state.loadingVouchers && all.isEmpty()) {
-        m_list->setRows({});
+        model->setVouchers({}, {}, false);
         m_list->setContent(VoucherListView::Content::loading, QString());
         return;
     }
     if (m_visible.isEmpty()) {
-        m_list->setRows({});
+        model->setVouchers({}, {}, false);
         if (all.isEmpty())
             m_list->setContent(VoucherListView::Content::noVouchers, l10n.vouchersEmpty());
         else
             m_list->setContent(VoucherListView::Content::noMatches, l10n.vouchersNoMatches());
         return;
     }
-    QList<VoucherRow> rows;
-    rows.reserve(m_visible.size());
-    for (const Voucher& voucher : std::as_const(m_visible)) {
-        const bool selected = m_state.selectMode && m_state.selection.contains(voucher.id);
-        rows.append(VoucherRow::build(voucher, m_state.selectMode, selected, l10n, now));
-    }
-    m_list->setRows(std::move(rows));
+    model->setVouchers(m_visible, { m_state.selectMode, m_state.selection, l10n, now }, unchanged);
     m_list->setContent(VoucherListView::Content::rows, QString());
 }
 

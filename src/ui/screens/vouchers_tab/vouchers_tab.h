@@ -58,6 +58,8 @@ private:
     VouchersTabSeams m_seams;
     VouchersTabState m_state;
     QList<Voucher> m_visible;
+    // The listing of the last rebuild, to tell a new listing from the same one.
+    QList<Voucher> m_listed;
     VouchersHeader* m_header;
     VoucherSelectBar* m_selectBar;
     VoucherSearchRow* m_searchRow;
