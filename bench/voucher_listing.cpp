@@ -4,6 +4,7 @@
 //
 //   voucher_listing [--rounds N]
 
+#include "bench_figures.h"
 #include "voucher_pages.h"
 
 #include "api/client_factory.h"
@@ -30,12 +31,14 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+
+using bench::median;
+using bench::millisSince;
+using bench::peakMemoryKiB;
 
 namespace {
 
@@ -44,18 +47,6 @@ constexpr int kPageSize = 1000;
 const QString kApiKey = QStringLiteral("bench-api-key");
 
 using Clock = QElapsedTimer;
-
-double millisSince(const Clock& clock)
-{
-    return double(clock.nsecsElapsed()) / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 [[noreturn]] void fail(const char* what)
 {
@@ -278,13 +269,6 @@ private:
     double m_shown = -1;
     qint64 m_dates = 0;
 };
-
-long peakMemoryKiB()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 void print(const Figures& f, int rounds, qsizetype bytes)
 {

@@ -1,8 +1,10 @@
 #include "support/ui/ui_finder.h"
 #include "support/ui/ui_fixture.h"
+#include "ui/widgets/keyed_items.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_label.h"
 
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +22,25 @@ KitButton* keyed(const QString& key, const QString& caption, QWidget* parent = n
     button->setCaption(caption);
     return button;
 }
+
+// Paints two items side by side and records where it was clicked.
+class TwoItems : public QWidget, public KeyedItems {
+public:
+    QStringList keys { "item-a", "item-b" };
+    QList<QPoint> clicks;
+
+    QStringList itemKeys() const override { return keys; }
+    std::optional<QRect> itemRect(const QString& key) const override
+    {
+        const qsizetype at = keys.lastIndexOf(key);
+        if (at < 0)
+            return std::nullopt;
+        return QRect(int(at) * width() / 2, 0, width() / 2, height());
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { clicks.append(event->position().toPoint()); }
+};
 
 } // namespace
 
@@ -54,6 +75,35 @@ private slots:
         QCOMPARE(keys.count("row"), 1);
         QVERIFY(!keys.contains("qt_scrollarea_viewport"));
         QVERIFY(keys.indexOf("content-layer") < keys.indexOf("row"));
+    }
+
+    void keyedViewsAnswerForTheirItems()
+    {
+        UiFixture f;
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        auto* items = new TwoItems;
+        items->setObjectName("items");
+        items->setFixedSize(200, 40);
+        KitButton* widget = keyed("item-b", "A widget with an item's key");
+        layout->addWidget(items);
+        layout->addWidget(widget);
+        f.frame()->setContent(content);
+        QVERIFY(f.show());
+
+        // A widget carrying the key wins over an item.
+        QVERIFY(byKey(f.window(), "item-b") == widget);
+        widget->hide();
+        QVERIFY(byKey(f.window(), "item-b") == items);
+        QVERIFY(!byKey(f.window(), "item-c"));
+        const QStringList keys = keysOnScreen(f.window());
+        QCOMPARE(keys.indexOf("items") + 1, keys.indexOf("item-a"));
+        QCOMPARE(keys.indexOf("item-a") + 1, keys.indexOf("item-b"));
+
+        QVERIFY(tapKey(f.window(), "item-b"));
+        QCOMPARE(items->clicks, QList<QPoint> { QRect(100, 0, 100, 40).center() });
+        items->hide();
+        QVERIFY(!byKey(f.window(), "item-a"));
     }
 
     void byTextReadsLabelsAndCaptions()

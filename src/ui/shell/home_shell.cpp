@@ -2,6 +2,7 @@
 
 #include "ui/screens/create_tab/create_tab.h"
 #include "ui/screens/profiles/controllers_tab.h"
+#include "ui/screens/vouchers_tab/vouchers_tab.h"
 #include "ui/shell/app_scaffold.h"
 #include "ui/shell/bottom_nav.h"
 #include "ui/shell/home_body.h"
@@ -14,6 +15,8 @@ QWidget* defaultTabView(HomeTab tab, UiContext& context)
         return new CreateTab(context);
     if (tab == HomeTab::controllers)
         return new ControllersTab(context);
+    if (tab == HomeTab::vouchers)
+        return new VouchersTab(context);
     return new QWidget;
 }
 
