@@ -3,12 +3,14 @@
 #include "async/spawn.h"
 #include "l10n/uppercase.h"
 #include "state/app_controller.h"
+#include "ui/cloud/cloud_buttons.h"
 #include "ui/screens/setup/device_row.h"
 #include "ui/screens/setup/input_blocker.h"
 #include "ui/screens/setup/requirements_box.h"
 #include "ui/screens/setup/setup_connection_choice.h"
 #include "ui/screens/setup/step_progress.h"
 #include "ui/screens/setup/tinted_box.h"
+#include "ui/screens/setup_art/setup_illustration.h"
 #include "ui/widgets/editor_scaffold.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_card.h"
@@ -139,6 +141,7 @@ void AddControllerScreen::buildStepOne(QVBoxLayout* body)
     auto* introColumn = new QVBoxLayout(m_intro);
     introColumn->setContentsMargins(16, 16, 16, 16);
     introColumn->setSpacing(8);
+    introColumn->addWidget(new SetupIllustration(SetupScene::profile, 150, m_intro));
     m_introTitle = new KitLabel(m_intro);
     m_introTitle->setPixelSize(16, QFont::DemiBold);
     m_introTitle->setWordWrap(true);
@@ -197,6 +200,7 @@ void AddControllerScreen::buildStepTwo(QVBoxLayout* body)
     m_cloudFirstProfile = paragraph(m_cloudGroup, 13, QStringLiteral("muted"));
     m_cloudFirstProfile->setObjectName(QStringLiteral("setup-cloud-first-profile"));
     cloudColumn->addWidget(m_cloudFirstProfile);
+    cloudColumn->addWidget(new CloudRestoreButton(m_context, true, kTallButton, m_cloudGroup));
     column->addWidget(m_cloudGroup);
 
     // The controller and proxy kinds.
@@ -286,7 +290,9 @@ void AddControllerScreen::buildActions()
     m_connect = new KitButton(ButtonKind::primary);
     m_connect->setObjectName(QStringLiteral("connect-button"));
     connect(m_connect, &QPushButton::clicked, this, &AddControllerScreen::connectNow);
-    m_cloudJoin = new QWidget;
+    // It opens the cloud join dialog, and stays disabled until that dialog exists.
+    m_cloudJoin = new CloudJoinButton(m_context, true, EditorScaffold::kActionHeight);
+    m_cloudJoin->setKind(ButtonKind::primary);
     m_primary->addWidget(m_next);
     m_primary->addWidget(m_connect);
     m_primary->addWidget(m_cloudJoin);
@@ -415,7 +421,12 @@ void AddControllerScreen::sync()
                                      : l10n.setupAddAndConnect());
     m_connect->setEnabled(!connecting);
     m_connect->setMutedLook(!canConnect(fields));
-    m_primary->setCurrentWidget(m_profileStep ? m_next : m_cloud ? m_cloudJoin : static_cast<QWidget*>(m_connect));
+    QWidget* primary = m_connect;
+    if (m_profileStep)
+        primary = m_next;
+    else if (m_cloud)
+        primary = m_cloudJoin;
+    m_primary->setCurrentWidget(primary);
 
     if (state.error != m_seenError) {
         m_seenError = state.error;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class CloudJoinButton;
 class DeviceRow;
 class EditorScaffold;
 class InputBlocker;
@@ -136,5 +137,5 @@ private:
     QStackedWidget* m_primary = nullptr;
     KitButton* m_next = nullptr;
     KitButton* m_connect = nullptr;
-    QWidget* m_cloudJoin = nullptr;
+    CloudJoinButton* m_cloudJoin = nullptr;
 };

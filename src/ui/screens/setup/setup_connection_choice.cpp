@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/screens/setup/choice_card.h"
+#include "ui/screens/setup_art/setup_illustration.h"
 
 #include <QResizeEvent>
 
@@ -22,10 +23,17 @@ QString modeKey(SetupConnectionMode mode)
     return QStringLiteral("controller");
 }
 
-// The picture of a card; set-up pictures are drawn by the shared illustration view.
 QWidget* cardArt(SetupConnectionMode mode)
 {
-    Q_UNUSED(mode);
+    constexpr int height = 76;
+    switch (mode) {
+    case SetupConnectionMode::controller:
+        return new SetupIllustration(SetupScene::controller, height);
+    case SetupConnectionMode::proxy:
+        return new SetupIllustration(SetupScene::proxy, height);
+    case SetupConnectionMode::cloud:
+        return new SetupIllustration(SetupScene::sharing, height);
+    }
     return nullptr;
 }
 

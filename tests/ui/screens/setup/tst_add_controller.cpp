@@ -262,6 +262,7 @@ private slots:
         QCOMPARE(s.text("setup-step"), l10n.setupStepProfile());
         QCOMPARE(s.page()->progress()->fraction(), 0.5);
         QVERIFY(s.shown("setup-profile-intro"));
+        QCOMPARE(s.key("setup-art-profile")->height(), 150);
         QCOMPARE(s.edit("setup-profile-name")->placeholderText(), l10n.profileNamePlaceholder());
         QCOMPARE(s.text("setup-back"), l10n.commonCancel());
         QVERIFY(!s.shown("connect-button"));
@@ -316,6 +317,12 @@ private slots:
         QCOMPARE(s.text("setup-cloud-first-profile"), l10n.setupCloudFirstProfileHint());
         for (const char* gone : { "name-input", "apikey-input", "scan-button", "connect-button", "setup-next" })
             QVERIFY2(!s.shown(gone), gone);
+        // Joining and restoring wait for the cloud dialogs.
+        QVERIFY(s.shown("cloud-restore"));
+        QCOMPARE(s.button("cloud-join")->kind(), ButtonKind::primary);
+        QVERIFY(!s.button("cloud-join")->isEnabled());
+        for (const char* art : { "setup-art-controller", "setup-art-proxy", "setup-art-sharing" })
+            QVERIFY2(s.key(art)->height() == 76, art);
     }
 
     void anExistingProfileStartsAtTheConnectionAndBackCancels()
