@@ -253,7 +253,7 @@ void AddControllerScreen::buildStepTwo(QVBoxLayout* body)
     host->setSpacing(8);
     m_hostLabel = sectionLabel(m_hostGroup, QString());
     m_host = addInput(m_hostGroup, QStringLiteral("host-input"));
-    m_host->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhUrlCharactersOnly);
+    m_host->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     host->addWidget(m_hostLabel);
     host->addWidget(m_host);
     entry->addWidget(m_hostGroup);
@@ -331,11 +331,21 @@ void AddControllerScreen::sync()
     const AppState& state = m_context.controller().state();
     const AppLocalizations l10n = m_context.l10n();
     const SetupInput fields = input();
-    const bool connecting = state.connecting;
-    const bool stepTwo = !m_profileStep;
-    const QString profileName = m_profileName->text().trimmed();
+    syncFrame(state, l10n, fields);
+    syncStepOne(l10n);
+    syncStepTwo(state, l10n);
+    syncActions(state, l10n, fields);
+    if (state.error != m_seenError) {
+        m_seenError = state.error;
+        if (m_seenError)
+            scrollToTopSoon();
+    }
+}
 
-    // Frame.
+void AddControllerScreen::syncFrame(const AppState& state, const AppLocalizations& l10n, const SetupInput& fields)
+{
+    const bool stepTwo = !m_profileStep;
+    const QString profileName = fields.profileName.trimmed();
     m_scaffold->setTitle(newProfile() ? l10n.setupTitle()
             : m_proxy                 ? l10n.setupAddProxyTitle()
                                       : l10n.connectAddController());
@@ -345,12 +355,11 @@ void AddControllerScreen::sync()
                                     : l10n.connectAddToProfile(profileName));
     }
     m_subtitle->setVisible(stepTwo);
-    m_scaffold->setCloseEnabled(!connecting);
-    m_blocker->setVisible(connecting);
-    if (connecting)
+    m_scaffold->setCloseEnabled(!state.connecting);
+    m_blocker->setVisible(state.connecting);
+    if (state.connecting)
         m_blocker->raise();
 
-    // Requirements and the step line.
     m_requirements->setLines(l10n.setupRequiredTitle(), setupRequirements(fields, l10n), m_showRequirements);
     m_stepGroup->setVisible(newProfile());
     m_stepLine->setText(m_profileStep ? l10n.setupStepProfile()
@@ -358,8 +367,10 @@ void AddControllerScreen::sync()
             : m_proxy                 ? l10n.setupStepProxy()
                                       : l10n.setupStepController());
     m_progress->setFraction(m_profileStep ? 0.5 : 1.0);
+}
 
-    // Step 1.
+void AddControllerScreen::syncStepOne(const AppLocalizations& l10n)
+{
     m_stepOne->setVisible(m_profileStep);
     m_intro->setVisible(!QGuiApplication::inputMethod()->isVisible());
     m_introTitle->setText(l10n.setupProfileVisualTitle());
@@ -367,9 +378,11 @@ void AddControllerScreen::sync()
     m_profileNameLabel->setText(uppercase(l10n.setupProfileName()));
     m_profileName->setPlaceholderText(l10n.profileNamePlaceholder());
     m_useCloud->setCaption(l10n.setupUseCloud());
+}
 
-    // Step 2.
-    m_stepTwo->setVisible(stepTwo);
+void AddControllerScreen::syncStepTwo(const AppState& state, const AppLocalizations& l10n)
+{
+    m_stepTwo->setVisible(!m_profileStep);
     m_errorBox->setVisible(state.error != nullptr);
     if (state.error)
         m_errorText->setText(state.error->localized(l10n));
@@ -391,9 +404,9 @@ void AddControllerScreen::sync()
     m_name->setPlaceholderText(m_proxy ? l10n.setupProxyNameHint() : l10n.setupControllerNameHint());
 
     m_scanGroup->setVisible(!m_proxy);
-    m_scan->setLabel(QStringLiteral("network-search"), state.scanning ? l10n.addScanning() : l10n.addScanNetwork());
-    m_scan->setCaption(QString());
-    m_scan->setAccessibleName(state.scanning ? l10n.addScanning() : l10n.addScanNetwork());
+    const QString scanCaption = state.scanning ? l10n.addScanning() : l10n.addScanNetwork();
+    m_scan->setLabel(QStringLiteral("network-search"), scanCaption);
+    m_scan->setAccessibleName(scanCaption);
     m_scan->setEnabled(!state.scanning);
     m_manualToggle->setCaption(m_manualEntry ? l10n.addPickFromScan() : l10n.addEnterIpManually());
     m_scanNotice->setVisible(state.scanFoundNothing);
@@ -409,12 +422,15 @@ void AddControllerScreen::sync()
     m_apiHint->setVisible(!m_proxy);
     m_apiHint->setText(l10n.setupApiHint());
     m_storageNote->setText(m_proxy ? l10n.setupProxyStorageHint() : l10n.setupStorageHint());
+}
 
-    // Actions.
-    m_back->setCaption(stepTwo && newProfile() ? l10n.setupBack() : l10n.commonCancel());
+void AddControllerScreen::syncActions(const AppState& state, const AppLocalizations& l10n, const SetupInput& fields)
+{
+    const bool connecting = state.connecting;
+    m_back->setCaption(!m_profileStep && newProfile() ? l10n.setupBack() : l10n.commonCancel());
     m_back->setEnabled(!connecting);
     m_next->setCaption(l10n.setupNext());
-    m_next->setMutedLook(profileName.isEmpty());
+    m_next->setMutedLook(fields.profileName.trimmed().isEmpty());
     m_connect->setCaption(connecting ? l10n.setupVerifying()
             : newProfile()           ? l10n.setupCreateAndConnect()
             : m_proxy                ? l10n.setupAddProxyAndConnect()
@@ -427,12 +443,6 @@ void AddControllerScreen::sync()
     else if (m_cloud)
         primary = m_cloudJoin;
     m_primary->setCurrentWidget(primary);
-
-    if (state.error != m_seenError) {
-        m_seenError = state.error;
-        if (m_seenError)
-            scrollToTopSoon();
-    }
 }
 
 void AddControllerScreen::syncDevices()

@@ -24,8 +24,10 @@ class RequirementsBox;
 class SetupConnectionChoice;
 class StepProgress;
 class TextBlock;
+class AppLocalizations;
 class UiContext;
 struct AppError;
+struct AppState;
 struct ConnectionSetup;
 enum class SetupConnectionMode;
 
@@ -56,6 +58,10 @@ private:
     QLineEdit* addInput(QWidget* parent, const QString& key);
 
     void sync();
+    void syncFrame(const AppState& state, const AppLocalizations& l10n, const SetupInput& fields);
+    void syncStepOne(const AppLocalizations& l10n);
+    void syncStepTwo(const AppState& state, const AppLocalizations& l10n);
+    void syncActions(const AppState& state, const AppLocalizations& l10n, const SetupInput& fields);
     void syncDevices();
     SetupInput input() const;
     bool newProfile() const;

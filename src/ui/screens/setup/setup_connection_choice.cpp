@@ -88,6 +88,10 @@ void SetupConnectionChoice::setWithCloud(bool withCloud)
 
 void SetupConnectionChoice::setTexts(const AppLocalizations& l10n)
 {
+    // Owners set the texts on every sync; only a new language changes them and the heights.
+    if (l10n.localeCode() == m_localeCode)
+        return;
+    m_localeCode = l10n.localeCode();
     card(SetupConnectionMode::controller)->setTexts(l10n.addModeController(), l10n.setupDirectChoice());
     card(SetupConnectionMode::proxy)->setTexts(l10n.addModeProxy(), l10n.setupProxyChoice());
     card(SetupConnectionMode::cloud)->setTexts(l10n.setupCloudChoiceTitle(), l10n.setupCloudChoice());

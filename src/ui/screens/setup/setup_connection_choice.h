@@ -56,5 +56,6 @@ private:
 
     SetupConnectionMode m_mode;
     bool m_withCloud;
+    QString m_localeCode;
     QList<ChoiceCard*> m_cards;
 };

@@ -350,6 +350,20 @@ private slots:
         QCOMPARE(s.f.state().screen, from);
     }
 
+    void theTextsFollowTheLanguage()
+    {
+        Setup s;
+        QVERIFY(s.openExisting());
+        s.type("name-input", "Gateway");
+        s.f.localization.setLocale(AppLocale(QStringLiteral("de")));
+        const AppLocalizations german = s.f.context().l10n();
+        QCOMPARE(german.localeCode(), QStringLiteral("de"));
+        QCOMPARE(s.title(), german.connectAddController());
+        QCOMPARE(s.text("connect-button"), german.setupAddAndConnect());
+        QCOMPARE(s.page()->choice()->card(SetupConnectionMode::proxy)->titleLabel()->text(), german.addModeProxy());
+        QCOMPARE(s.text("name-input"), QStringLiteral("Gateway"));
+    }
+
     void theKindsSwitchFieldsHintsAndLabels()
     {
         Setup s;
