@@ -3,28 +3,24 @@
 #include "api/discovery.h"
 #include "ui/screens/setup/setup_checks.h"
 
-#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
+class AppLocalizations;
 class CloudJoinButton;
-class DeviceRow;
+class ConnectionStep;
 class EditorScaffold;
 class InputBlocker;
 class KitButton;
-class KitCard;
 class KitLabel;
-class QLineEdit;
+class ProfileStep;
 class QStackedWidget;
-class QVBoxLayout;
 class RequirementsBox;
 class SetupConnectionChoice;
 class StepProgress;
-class TextBlock;
-class AppLocalizations;
 class UiContext;
 struct AppError;
 struct AppState;
@@ -45,24 +41,19 @@ public:
 
     EditorScaffold* scaffold() const { return m_scaffold; }
     RequirementsBox* requirements() const { return m_requirements; }
-    SetupConnectionChoice* choice() const { return m_choice; }
+    SetupConnectionChoice* choice() const;
     StepProgress* progress() const { return m_progress; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void buildStepOne(QVBoxLayout* body);
-    void buildStepTwo(QVBoxLayout* body);
+    QWidget* buildBody();
     void buildActions();
-    QLineEdit* addInput(QWidget* parent, const QString& key);
 
     void sync();
     void syncFrame(const AppState& state, const AppLocalizations& l10n, const SetupInput& fields);
-    void syncStepOne(const AppLocalizations& l10n);
-    void syncStepTwo(const AppState& state, const AppLocalizations& l10n);
     void syncActions(const AppState& state, const AppLocalizations& l10n, const SetupInput& fields);
-    void syncDevices();
     SetupInput input() const;
     bool newProfile() const;
     SetupConnectionMode mode() const;
@@ -82,7 +73,7 @@ private:
     UiContext& m_context;
     const std::shared_ptr<const ConnectionSetup> m_setup;
 
-    // The page state; the four line edits hold the rest.
+    // The page state; the four line edits of the steps hold the rest.
     bool m_profileStep;
     bool m_showRequirements = false;
     bool m_manualEntry = false;
@@ -92,51 +83,14 @@ private:
     std::shared_ptr<const AppError> m_seenError;
 
     EditorScaffold* m_scaffold = nullptr;
-    TextBlock* m_subtitle = nullptr;
+    KitLabel* m_subtitle = nullptr;
     InputBlocker* m_blocker = nullptr;
     RequirementsBox* m_requirements = nullptr;
     QWidget* m_stepGroup = nullptr;
     KitLabel* m_stepLine = nullptr;
     StepProgress* m_progress = nullptr;
-
-    // Step 1.
-    QWidget* m_stepOne = nullptr;
-    KitCard* m_intro = nullptr;
-    KitLabel* m_introTitle = nullptr;
-    TextBlock* m_introHint = nullptr;
-    KitLabel* m_profileNameLabel = nullptr;
-    QLineEdit* m_profileName = nullptr;
-    KitButton* m_useCloud = nullptr;
-
-    // Step 2.
-    QWidget* m_stepTwo = nullptr;
-    QWidget* m_errorBox = nullptr;
-    KitLabel* m_errorText = nullptr;
-    KitLabel* m_connectionLabel = nullptr;
-    SetupConnectionChoice* m_choice = nullptr;
-    QWidget* m_cloudGroup = nullptr;
-    KitLabel* m_cloudEncryption = nullptr;
-    TextBlock* m_cloudFirstProfile = nullptr;
-    QWidget* m_entryGroup = nullptr;
-    TextBlock* m_proxyHint = nullptr;
-    TextBlock* m_addressHint = nullptr;
-    KitLabel* m_nameLabel = nullptr;
-    QLineEdit* m_name = nullptr;
-    QWidget* m_scanGroup = nullptr;
-    KitButton* m_scan = nullptr;
-    KitButton* m_manualToggle = nullptr;
-    TextBlock* m_scanNotice = nullptr;
-    QWidget* m_deviceList = nullptr;
-    QVBoxLayout* m_deviceColumn = nullptr;
-    QList<Discovered> m_devicesShown;
-    QList<DeviceRow*> m_deviceRows;
-    QWidget* m_hostGroup = nullptr;
-    KitLabel* m_hostLabel = nullptr;
-    QLineEdit* m_host = nullptr;
-    KitLabel* m_keyLabel = nullptr;
-    QLineEdit* m_key = nullptr;
-    TextBlock* m_apiHint = nullptr;
-    TextBlock* m_storageNote = nullptr;
+    ProfileStep* m_stepOne = nullptr;
+    ConnectionStep* m_stepTwo = nullptr;
 
     // Actions: back under the primary one of the step and kind.
     KitButton* m_back = nullptr;
