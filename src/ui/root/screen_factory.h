@@ -12,12 +12,9 @@ struct ConnectionSetup;
 // holds one factory and hands it down to every screen switch it creates; tests give one of their
 // own with test pages in place of the screens.
 //
-// Registering a screen: each default builder below is defined in a file of its own (today
-// connect_page.cpp, home_page.cpp and placeholder_add_controller.cpp, the last of which builds a
-// blank placeholder page). A real screen replaces that file with one that defines the same function
-// and returns its own widget, e.g. `QWidget* buildHomePage(UiContext& context) { return new
-// HomeShell(context); }`. The builder receives the frame's context; the caller takes ownership
-// of the widget and deletes it when the screen changes. Nothing else has to change.
+// Each default builder below is defined in a file of its own (connect_page.cpp,
+// add_controller_page.cpp and home_page.cpp). The builder receives the frame's context; the caller
+// takes ownership of the widget and deletes it when the screen changes.
 struct ScreenFactory {
     using Build = std::function<QWidget*(UiContext& context)>;
     // Called again for every new set-up object: a new set-up is a fresh page.
