@@ -62,6 +62,9 @@ const RegistryEntry<WifiPasswordStore> wifiPasswordStoreProvider(
         return std::make_shared<SecureWifiPasswordStore>(appSecureStore());
     });
 
+const RegistryEntry<WindowsAppStore> windowsAppStoreProvider(
+    "windowsAppStoreProvider", [](Registry&) { return windowsAppStore(); });
+
 const RegistryEntry<CloudVault> cloudVaultProvider(
     "cloudVaultProvider", [](Registry& registry) -> std::shared_ptr<CloudVault> {
         // No file or network work here: the SQLite store asks for its path on its first operation.

@@ -18,6 +18,7 @@ class Reviewer;
 class SettingsStore;
 class VoucherHistoryStore;
 class WifiPasswordStore;
+class WindowsAppStore;
 
 // The application core's shared objects. Each is created on its first read and kept for the
 // registry's lifetime; the scenario driver and tests replace entries before they are read.
@@ -38,6 +39,9 @@ extern const RegistryEntry<ProfileStore> profileStoreProvider;
 extern const RegistryEntry<WifiPasswordStore> wifiPasswordStoreProvider;
 // The cloud vault: the process's secure store and the SQLite store for encrypted cloud data.
 extern const RegistryEntry<CloudVault> cloudVaultProvider;
+// The process's secure store as the Windows store, whose storage the settings switch between the
+// user's own and one shared by every user of the computer; none where the store is another.
+extern const RegistryEntry<WindowsAppStore> windowsAppStoreProvider;
 // The history store of the application: the history folders and this computer's key source.
 extern const RegistryEntry<VoucherHistoryStore> voucherHistoryStoreProvider;
 

@@ -48,6 +48,7 @@ UiFixture::UiFixture(std::chrono::milliseconds toastDuration)
     registry.overrideWithValue<CloudVault>(cloudVaultProvider, core.vault);
     registry.overrideWithValue(appLifecycleProvider, core.lifecycle);
     registry.overrideWithValue<VoucherHistoryStore>(voucherHistoryStoreProvider, core.history);
+    registry.overrideWithValue(windowsAppStoreProvider, windowsStore->store);
     registry.overrideWithValue(cloudSettingsAppliedProvider, core.settingsApplied);
     registry.overrideWithValue<MenuBarService>(menuBarServiceProvider, core.menuBar);
     registry.overrideWithValue<Biometrics>(biometricsProvider, biometrics);

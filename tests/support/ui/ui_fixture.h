@@ -15,6 +15,7 @@
 #include "support/fake_share_service.h"
 #include "support/fake_system_seams.h"
 #include "support/fake_url_launcher.h"
+#include "support/windows_store_rig.h"
 #include "ui/widgets/app_frame.h"
 #include "ui/widgets/toaster.h"
 
@@ -43,6 +44,8 @@ public:
     // Exports and shares ask these instead of the system's dialog and sheet.
     std::shared_ptr<FakeSaveDialog> saveDialog = std::make_shared<FakeSaveDialog>();
     std::shared_ptr<FakeShareService> shareService = std::make_shared<FakeShareService>();
+    // The storage switch's store, over fakes and a temporary folder.
+    std::shared_ptr<WindowsStoreRig> windowsStore = std::make_shared<WindowsStoreRig>();
     // The system settings the root view follows.
     std::shared_ptr<FakeLockClock> lockClock = std::make_shared<FakeLockClock>();
     std::shared_ptr<FakeColorScheme> colorScheme = std::make_shared<FakeColorScheme>();
