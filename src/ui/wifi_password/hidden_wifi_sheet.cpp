@@ -61,8 +61,6 @@ HiddenWifiList::HiddenWifiList(UiContext& context, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -72,6 +70,9 @@ HiddenWifiList::HiddenWifiList(UiContext& context, QWidget* parent)
     column->addLayout(m_rows);
     column->addStretch(1);
     scroll->setWidget(content);
+    // The page's background shows through; a scroll area fills its content by default.
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

@@ -93,7 +93,8 @@ WifiRow::WifiRow(const WifiNetwork& network, WifiRowActions actions, QWidget* pa
     m_hide = new KitButton(ButtonKind::ghost, this);
     m_hide->setObjectName(QStringLiteral("wifi-hide-") + id);
     m_hide->setFixedHeight(32);
-    m_hide->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Up to its caption's width, and narrower (elided) only when the row is.
+    m_hide->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_hideCaption = new ElidingLabel(QString(), m_hide);
     m_hideCaption->setPixelSize(13, QFont::Medium);
     m_hideCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -101,7 +102,7 @@ WifiRow::WifiRow(const WifiNetwork& network, WifiRowActions actions, QWidget* pa
     caption->setContentsMargins(10, 0, 10, 0);
     caption->addWidget(m_hideCaption);
     connect(m_hide, &QPushButton::clicked, this, [this] { m_actions.hide(m_network); });
-    hideLine->addWidget(m_hide, 0, Qt::AlignRight);
+    hideLine->addWidget(m_hide, 1000);
     column->addLayout(hideLine);
 
     // Indented under the name, past the WiFi symbol.
@@ -160,7 +161,8 @@ void WifiRow::sync(const WifiNetwork& network, bool revealed, const AppLocalizat
     m_setPassword->setAccessibleName(l10n.labelWifiPassword());
     m_hideCaption->setText(l10n.wifiHideNetwork());
     m_hide->setAccessibleName(l10n.wifiHideNetwork());
-    m_hide->setMaximumWidth(m_hideCaption->fontMetrics().horizontalAdvance(l10n.wifiHideNetwork()) + 24);
+    // The caption's width, the caption's margins and the button's own padding.
+    m_hide->setMaximumWidth(m_hideCaption->fontMetrics().horizontalAdvance(l10n.wifiHideNetwork()) + 20 + 28 + 2);
 
     const std::optional<QString>& password = network.password;
     const bool hasPassword = password && !password->isEmpty();

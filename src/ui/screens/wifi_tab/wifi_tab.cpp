@@ -109,8 +109,6 @@ WifiTab::WifiTab(UiContext& context, WifiQrOpener openQr, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* rows = new QWidget;
-    rows->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* rowColumn = new QVBoxLayout(rows);
     rowColumn->setContentsMargins(0, 0, 0, 0);
     m_rowLayout = new QVBoxLayout;
@@ -119,6 +117,9 @@ WifiTab::WifiTab(UiContext& context, WifiQrOpener openQr, QWidget* parent)
     rowColumn->addLayout(m_rowLayout);
     rowColumn->addStretch(1);
     scroll->setWidget(rows);
+    // The tab's background shows through; a scroll area fills its content by default.
+    rows->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     m_rowPage = scroll;
     m_list->addWidget(scroll);
     auto* empty = new QWidget;
