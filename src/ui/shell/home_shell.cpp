@@ -3,6 +3,7 @@
 #include "ui/screens/create_tab/create_tab.h"
 #include "ui/screens/profiles/controllers_tab.h"
 #include "ui/screens/vouchers_tab/vouchers_tab.h"
+#include "ui/screens/wifi_tab/wifi_tab.h"
 #include "ui/shell/app_scaffold.h"
 #include "ui/shell/bottom_nav.h"
 #include "ui/shell/home_body.h"
@@ -13,6 +14,8 @@ QWidget* defaultTabView(HomeTab tab, UiContext& context)
 {
     if (tab == HomeTab::create)
         return new CreateTab(context);
+    if (tab == HomeTab::wifi)
+        return new WifiTab(context);
     if (tab == HomeTab::controllers)
         return new ControllersTab(context);
     if (tab == HomeTab::vouchers)

@@ -12,7 +12,7 @@ class UiContext;
 // Builds the view of a tab.
 using TabFactory = std::function<QWidget*(HomeTab tab, UiContext& context)>;
 
-// The application's tab views. The create, vouchers and WiFi tabs are empty bodies for now.
+// The application's tab views, one new view each time a tab is shown.
 QWidget* defaultTabView(HomeTab tab, UiContext& context);
 
 // The home screen: the visible tab with the notices above it, in the scaffold, with the bottom
