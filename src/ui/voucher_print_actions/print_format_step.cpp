@@ -57,7 +57,8 @@ QWidget* PrintWizard::buildFormatStep()
                     state.selected.remove(id);
             });
         });
-        rowColumn->addWidget(row);
+        // As wide as its box and code: a check box takes presses on those only.
+        rowColumn->addWidget(row, 0, Qt::AlignLeft);
         m_format.rows.append(row);
     }
     m_format.selection->setContent(rows);

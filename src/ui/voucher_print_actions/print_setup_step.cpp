@@ -4,6 +4,7 @@
 #include "ui/label_layout_editor/label_template_field.h"
 #include "ui/label_layout_editor/labelled_field.h"
 #include "ui/voucher_print_actions/expandable_section.h"
+#include "ui/voucher_print_actions/print_template_store.h"
 #include "ui/voucher_print_actions/print_wizard.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_label.h"
@@ -54,7 +55,8 @@ QWidget* PrintWizard::buildSetupStep()
     column->setSpacing(14);
 
     m_setup.templates = new LabelTemplateField(
-        m_context, m_state.layout, labelSize(m_state), [this](const LabelTemplate& chosen) { applyTemplate(chosen); });
+        m_context, m_state.layout, labelSize(m_state), [this](const LabelTemplate& chosen) { applyTemplate(chosen); },
+        m_context.registry().read(printLabelTemplatesProvider));
     column->addWidget(m_setup.templates);
 
     auto* testRow = new QWidget;
@@ -106,7 +108,7 @@ QWidget* PrintWizard::buildSetupStep()
     m_setup.openWifi->setObjectName(QStringLiteral("label-open-wifi"));
     connect(m_setup.openWifi, &QCheckBox::clicked, this,
         [this](bool ticked) { change([ticked](PrintWizardState& state) { state.openWifi = ticked; }); });
-    wifi->addWidget(m_setup.openWifi);
+    wifi->addWidget(m_setup.openWifi, 0, Qt::AlignLeft);
     m_setup.password = textInput("label-wifi-password", m_state.passwordText);
     // It ends up in the label's QR code, but is not shown to whoever stands beside the screen.
     m_setup.password->setEchoMode(QLineEdit::Password);

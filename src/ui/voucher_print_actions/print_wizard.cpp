@@ -109,6 +109,8 @@ void PrintWizard::rebuildBody()
     column->addStretch();
     m_stepBody = page;
     m_bodyLayout->addWidget(page);
+    // Shown now rather than on the next turn, so the step never flashes empty.
+    page->show();
     m_scaffold->setTitle(m_context.l10n().printWizardTitle());
     sync();
 }
