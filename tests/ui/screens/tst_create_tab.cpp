@@ -526,6 +526,13 @@ private slots:
         QVERIFY(!t.shown("create-button"));
         QVERIFY(byText(t.window(), "2 vouchers created"));
         QVERIFY(byText(t.window(), "12345-67890\nABCDE-12345"));
+        // The created vouchers go to the print wizard from here.
+        QVERIFY(waitForKey(t.window(), "open-print-wizard"));
+        QVERIFY(tapKey(t.window(), "open-print-wizard"));
+        QVERIFY(waitForKey(t.window(), "print-format-a4"));
+        QVERIFY(byText(t.window(), "2 vouchers selected"));
+        QVERIFY(tapKey(t.window(), "editor-close"));
+        QVERIFY(spinUntil([&] { return !byKey(t.window(), "print-format-a4"); }));
         QVERIFY(tapKey(t.window(), "create-another"));
         QVERIFY(t.f.state().created.isEmpty());
         QVERIFY(!t.shown("create-another"));

@@ -1,6 +1,7 @@
 #include "ui/screens/create_tab/create_result_stand_in.h"
 
 #include "state/app_controller.h"
+#include "ui/voucher_print_actions/voucher_print_actions.h"
 #include "ui/widgets/card_header.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_card.h"
@@ -27,6 +28,9 @@ CreateResultStandIn::CreateResultStandIn(UiContext& context, QWidget* parent)
     m_another->setObjectName(QStringLiteral("create-another"));
     m_another->setMinimumHeight(56);
     column->addWidget(m_codes);
+    m_printSlot = new QVBoxLayout;
+    m_printSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_printSlot);
     column->addWidget(m_another);
     connect(m_another, &QPushButton::clicked, this, [this] { m_context.controller().clearCreated(); });
 }
@@ -40,5 +44,14 @@ void CreateResultStandIn::sync()
     for (const Voucher& voucher : created)
         codes.append(voucher.formattedCode());
     m_codes->setText(codes.join(u'\n'));
+    // The print button holds the lists it opens the wizard with: a new one when they change.
+    const QList<WifiNetwork> networks = m_context.controller().state().visibleWifiNetworks();
+    if (!m_print || created != m_printed || networks != m_printNetworks) {
+        delete m_print;
+        m_printed = created;
+        m_printNetworks = networks;
+        m_print = new VoucherPrintActions(m_context, created, networks);
+        m_printSlot->addWidget(m_print);
+    }
     m_another->setCaption(l10n.createdAnother());
 }
