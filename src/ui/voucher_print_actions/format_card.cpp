@@ -4,13 +4,46 @@
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/theme_holder.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
+
 constexpr int kRadio = 18;
+
+// Qt reads a checkable button as a check box; a card is a button that tells whether it is chosen.
+class FormatCardAccessible : public QAccessibleWidget {
+public:
+    explicit FormatCardAccessible(FormatCard* card)
+        : QAccessibleWidget(card, QAccessible::Button)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = static_cast<FormatCard*>(widget())->isSelected();
+        return state;
+    }
+    QStringList actionNames() const override { return { pressAction() }; }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            static_cast<FormatCard*>(widget())->click();
+    }
+};
+
+QAccessibleInterface* formatCardAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("FormatCard") && object && object->isWidgetType())
+        return new FormatCardAccessible(static_cast<FormatCard*>(object));
+    return nullptr;
 }
+
+} // namespace
 
 FormatCard::FormatCard(const QString& key, const QString& iconName, QWidget* parent)
     : QAbstractButton(parent)
@@ -18,6 +51,11 @@ FormatCard::FormatCard(const QString& key, const QString& iconName, QWidget* par
     , m_title(new KitLabel(this))
     , m_hint(new KitLabel(this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(formatCardAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(key);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);

@@ -44,12 +44,6 @@ PrintWizard::PrintWizard(UiContext& context, QList<Voucher> vouchers, QList<Wifi
     rebuildBody();
 }
 
-PrintWizard::~PrintWizard()
-{
-    // Operations still awaiting see the wizard gone through their QPointer; nothing else to stop.
-    m_closed = true;
-}
-
 void PrintWizard::change(const std::function<void(PrintWizardState&)>& edit)
 {
     edit(m_state);

@@ -37,7 +37,6 @@ public:
     // `close` closes the dialog page the wizard is shown in.
     PrintWizard(UiContext& context, QList<Voucher> vouchers, QList<WifiNetwork> networks, std::function<void()> close,
         QWidget* parent = nullptr);
-    ~PrintWizard() override;
 
     const PrintWizardState& state() const { return m_state; }
     EditorScaffold* scaffold() const { return m_scaffold; }

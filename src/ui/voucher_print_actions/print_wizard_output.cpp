@@ -7,9 +7,6 @@
 #include "ui/voucher_pdf/voucher_pdf.h"
 #include "ui/voucher_print_actions/print_wizard.h"
 #include "ui/widgets/alerts.h"
-#include "ui/widgets/editor_scaffold.h"
-#include "ui/widgets/kit_button.h"
-#include "ui/widgets/scaffold_dialog.h"
 #include "ui/widgets/ui_context.h"
 
 #include <QPointer>
@@ -24,24 +21,6 @@ std::optional<QString> networkName(const std::optional<WifiNetwork>& network)
 std::optional<QString> joinData(const std::optional<WifiNetwork>& network)
 {
     return network ? network->joinQrData() : std::nullopt;
-}
-
-// The names as the service gives them, one a line, in an alert with one OK.
-QCoro::Task<void> showPrinterList(QWidget* context, QString title, QString body, QString ok)
-{
-    DialogBuilder<bool> builder = [=](const DialogHandle<bool>& handle) -> QWidget* {
-        auto* button = new KitButton(ButtonKind::primary);
-        button->setObjectName(QStringLiteral("printer-list-ok"));
-        button->setCaption(ok);
-        QObject::connect(button, &QPushButton::clicked, button, [handle] { handle.dismiss(); });
-        EditorScaffoldOptions options;
-        options.title = title;
-        options.intro = EditorScaffold::introText(body, 8);
-        options.actions = { button };
-        options.body = new QWidget;
-        return new EditorScaffold(std::move(options));
-    };
-    co_await showScaffoldDialog<bool>(context, std::move(builder));
 }
 
 } // namespace
@@ -130,7 +109,7 @@ QCoro::Task<void> PrintWizard::checkPrinters()
         if (!self)
             co_return;
         const QString body = names.isEmpty() ? l10n.noPrintersFound() : names.join(u'\n');
-        co_await showPrinterList(context, l10n.availablePrinters(), body, l10n.commonOk());
+        co_await showMessageAlert(context, l10n.availablePrinters(), body);
     } catch (...) {
         failed = true;
     }

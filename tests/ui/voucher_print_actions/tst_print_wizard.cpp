@@ -24,6 +24,7 @@
 #include "ui/widgets/kit_select.h"
 #include "ui/widgets/navigator.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPdfDocument>
@@ -184,6 +185,13 @@ private slots:
         QVERIFY(h.tap("print-format-sheet"));
         QCOMPARE(h.selectedCards().size(), 1);
         QCOMPARE(h.state().sheetFormat->name, QStringLiteral("Avery Zweckform 3474"));
+        // Announced as buttons with their selected state.
+        QAccessibleInterface* sheetCard = QAccessible::queryAccessibleInterface(h.key("print-format-sheet"));
+        QAccessibleInterface* a4Card = QAccessible::queryAccessibleInterface(h.key("print-format-a4"));
+        QCOMPARE(sheetCard->role(), QAccessible::Button);
+        QVERIFY(sheetCard->state().checked);
+        QVERIFY(!a4Card->state().checked);
+        QCOMPARE(sheetCard->text(QAccessible::Name), QStringLiteral("Label sheets (Avery Zweckform)"));
         QVERIFY(h.tap("print-format-label"));
         QCOMPARE(h.selectedCards().size(), 1);
         QVERIFY(!h.state().sheetFormat);
@@ -598,13 +606,13 @@ private slots:
         QVERIFY(spinUntil([&] { return byText(h.window(), l10n.noPrintersFound()) != nullptr; }));
         QVERIFY(byText(h.window(), l10n.availablePrinters()));
         grabTo(h.window(), "print-wizard-printers");
-        QVERIFY(h.tap("printer-list-ok"));
+        h.closeAlert();
         QVERIFY(spinUntil([&] { return byText(h.window(), l10n.noPrintersFound()) == nullptr; }));
 
         h.printer->script.printerNames = { "Front desk", "DYMO LabelWriter" };
         QVERIFY(h.tap("check-printers-button"));
         QVERIFY(spinUntil([&] { return byText(h.window(), "Front desk\nDYMO LabelWriter") != nullptr; }));
-        QVERIFY(h.tap("printer-list-ok"));
+        h.closeAlert();
 
         h.printer->failPrinters = true;
         QVERIFY(h.tap("check-printers-button"));
