@@ -13,9 +13,15 @@ QCoro::Task<void> showErrorAlert(QWidget* context, QString message)
     AppFrame* frame = AppFrame::of(context);
     if (!frame)
         co_return;
-    const AppLocalizations l10n = frame->context().l10n();
-    const QString title = l10n.errorTitle();
-    const QString ok = l10n.commonOk();
+    co_await showMessageAlert(context, frame->context().l10n().errorTitle(), std::move(message));
+}
+
+QCoro::Task<void> showMessageAlert(QWidget* context, QString title, QString message)
+{
+    AppFrame* frame = AppFrame::of(context);
+    if (!frame)
+        co_return;
+    const QString ok = frame->context().l10n().commonOk();
     // Built before the wait: g++ 12 corrupted the heap with a lambda turned into the builder
     // inside the co_await expression itself.
     DialogBuilder<bool> builder = [=](const DialogHandle<bool>& handle) -> QWidget* {

@@ -5,6 +5,10 @@
 
 class QWidget;
 
+// An alert with the title, the message as it is given and one OK button; completes when it has
+// been closed.
+QCoro::Task<void> showMessageAlert(QWidget* context, QString title, QString message);
+
 // The error alert "Something went wrong" with the message as it is given (often a server's own
 // text) and one OK button; completes when it has been closed.
 QCoro::Task<void> showErrorAlert(QWidget* context, QString message);

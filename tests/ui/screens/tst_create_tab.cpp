@@ -527,6 +527,13 @@ private slots:
         QVERIFY(byText(t.window(), "2 vouchers created"));
         QCOMPARE(t.text("primary-code"), "12345-67890");
         QVERIFY(byText(t.window(), "ABCDE-12345"));
+        // The created vouchers go to the print wizard from here.
+        QVERIFY(waitForKey(t.window(), "open-print-wizard"));
+        QVERIFY(tapKey(t.window(), "open-print-wizard"));
+        QVERIFY(waitForKey(t.window(), "print-format-a4"));
+        QVERIFY(byText(t.window(), "2 vouchers selected"));
+        QVERIFY(tapKey(t.window(), "editor-close"));
+        QVERIFY(spinUntil([&] { return !byKey(t.window(), "print-format-a4"); }));
         QVERIFY(tapKey(t.window(), "create-another"));
         QVERIFY(t.f.state().created.isEmpty());
         QVERIFY(!t.shown("create-another"));

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QWidget>
+
+#include <functional>
+
+class KitLabel;
+class QBuffer;
+class QPdfDocument;
+class QPdfView;
+
+// The pages of a PDF the owner builds, shown without any controls of their own. Rebuild requests
+// made within one turn of the event loop become one build, and a build that ends after a newer
+// one started is dropped, so the pages always show the latest request. A build that fails, or
+// bytes that are no PDF, show `failureText` instead.
+class PagePreview : public QWidget {
+    Q_OBJECT
+public:
+    using Build = std::function<QCoro::Task<QByteArray>()>;
+
+    static constexpr int kHeight = 320;
+
+    PagePreview(Build build, QString failureText, QWidget* parent = nullptr);
+    ~PagePreview() override;
+
+    // Builds the document anew (once per event-loop turn however often it is asked).
+    void rebuild();
+
+    // The document shown, null before the first build has ended or after a failure.
+    QPdfDocument* document() const;
+    bool hasFailed() const { return m_failed; }
+    // Builds started so far, for tests that check merging.
+    int buildsStarted() const { return m_generation; }
+
+signals:
+    // A build ended: its pages show, or the failure text does.
+    void settled();
+
+private:
+    QCoro::Task<void> runBuild();
+    void show(const QByteArray& bytes);
+    void showFailure();
+
+    Build m_build;
+    bool m_pending = false;
+    bool m_failed = false;
+    int m_generation = 0;
+    QPdfView* m_view;
+    KitLabel* m_failure;
+    QPdfDocument* m_document = nullptr;
+    QBuffer* m_buffer = nullptr;
+};
