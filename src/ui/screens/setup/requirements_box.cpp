@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 RequirementsBox::RequirementsBox(QWidget* parent)
-    : TintedBox(ThemeRole::destructive, parent)
+    : TintedPanel(ThemeRole::destructive, parent, 10)
     , m_title(new KitLabel(this))
 {
     setObjectName(QStringLiteral("setup-required"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/screens/setup/tinted_box.h"
+#include "ui/widgets/tinted_panel.h"
 
 #include <QList>
 #include <QStringList>
@@ -10,7 +10,7 @@ class QVBoxLayout;
 
 // The box that lists what is missing or invalid, under its title, one line each. When it appears
 // it is announced to assistive technology as an alert, so a screen reader reads it out.
-class RequirementsBox : public TintedBox {
+class RequirementsBox : public TintedPanel {
     Q_OBJECT
 public:
     explicit RequirementsBox(QWidget* parent = nullptr);

@@ -1,8 +1,8 @@
 #include "ui/screens/setup/setup_parts.h"
 
-#include "ui/screens/setup/tinted_box.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/text_block.h"
+#include "ui/widgets/tinted_panel.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -18,7 +18,7 @@ TextBlock* setupParagraph(QWidget* parent, int pixels, const QString& tone)
 
 QWidget* tintedNote(QWidget* parent, const QString& key, ThemeRole role, KitLabel* text)
 {
-    auto* box = new TintedBox(role, parent);
+    auto* box = new TintedPanel(role, parent, 10);
     box->setObjectName(key);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(14, 12, 14, 12);
