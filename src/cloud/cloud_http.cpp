@@ -36,10 +36,11 @@ Json parseReply(const QByteArray& body)
         return Json::object();
     Json value;
     try {
-        value = Json::parse(body.cbegin(), body.cend());
-    } catch (const Json::parse_error& error) {
+        // Any server an invitation names can answer: nesting and numbers out of range included.
+        value = json::parseDocument(std::string_view(body.constData(), size_t(body.size())));
+    } catch (const json::SyntaxError& error) {
         // nlohmann's own message quotes the text near the fault, which may be a secret.
-        throw JsonFormatError(QStringLiteral("The reply is not valid JSON (at byte %1)").arg(error.byte));
+        throw JsonFormatError(QStringLiteral("The reply is not valid JSON (at byte %1)").arg(error.byte()));
     }
     if (!value.is_object())
         throw TypeError("The reply is not a JSON object");

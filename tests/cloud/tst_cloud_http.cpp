@@ -142,6 +142,29 @@ private slots:
         QVERIFY(!failure.message().contains(QStringLiteral("s3cr3t")));
     }
 
+    // A reply names its own server, so any server can send text built to break the reader.
+    void aHostileReplyIsAFormatErrorAndNoCrash_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        const auto nested = [](int levels) {
+            return QByteArray("{\"a\":").repeated(levels - 1) + "[]" + QByteArray("}").repeated(levels - 1);
+        };
+        QTest::newRow("65 levels") << nested(65);
+        QTest::newRow("200 KB nested") << QByteArray("{\"a\":").repeated(40'000) + QByteArray("}").repeated(40'000);
+        QTest::newRow("1e999") << QByteArray(R"({"a":1e999})");
+    }
+
+    void aHostileReplyIsAFormatErrorAndNoCrash()
+    {
+        QFETCH(QByteArray, body);
+        FakeCloudService service;
+        service.fail(infoRoute, FakeCloudService::status(200, body));
+        auto client = std::make_shared<CloudHttp>();
+        const auto failure
+            = expectFailure<JsonFormatError>(client->request("GET", infoUrl(service), QString(), std::nullopt));
+        QVERIFY(failure.message().startsWith(QStringLiteral("The reply is not valid JSON (at byte ")));
+    }
+
     void theDefaultLimitIsTenSeconds() { QCOMPARE(CloudHttp::defaultLimit, 10000ms); }
 
     void closingEndsACallInFlightAndRefusesLaterOnes()
