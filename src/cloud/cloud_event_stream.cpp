@@ -29,8 +29,14 @@ CloudEventStream::CloudEventStream(std::shared_ptr<CloudHttp> client, QNetworkRe
         m_idleTimer.start(m_idleLimit);
         wake();
     });
+    // The bytes stay in the reply until next() takes them: once its read buffer is full Qt stops
+    // reading the socket, and TCP holds the sender back.
+    reply->setReadBufferSize(readBufferSize);
     QObject::connect(reply, &QNetworkReply::readyRead, m_context.get(), [this] {
-        m_received += m_reply->readAll();
+        if (m_reply->bytesAvailable() > backlogLimit) {
+            endWith(Ending::tooLarge);
+            return;
+        }
         if (m_headers)
             m_idleTimer.start(m_idleLimit);
         wake();
@@ -39,8 +45,6 @@ CloudEventStream::CloudEventStream(std::shared_ptr<CloudHttp> client, QNetworkRe
         m_finished = true;
         m_headerTimer.stop();
         m_idleTimer.stop();
-        if (m_ending == Ending::none && m_reply->error() == QNetworkReply::NoError)
-            m_received += m_reply->readAll();
         wake();
     });
     m_headerTimer.start(headerLimit);
@@ -95,6 +99,8 @@ void CloudEventStream::throwEnding() const
         throw TimeoutFailure();
     case Ending::aborted:
         throw ClientClosed();
+    case Ending::tooLarge:
+        throw CloudException(QStringLiteral("journal_stream_too_large"));
     case Ending::none:
         break;
     }
@@ -128,8 +134,9 @@ QCoro::Task<std::optional<QByteArray>> CloudEventStream::next()
     for (;;) {
         if (m_ending != Ending::none)
             throwEnding();
-        if (!m_received.isEmpty())
-            co_return std::exchange(m_received, QByteArray());
+        // A reply that failed has dropped its bytes already; a finished one keeps the rest readable.
+        if (m_reply && m_reply->bytesAvailable() > 0)
+            co_return m_reply->readAll();
         if (m_finished) {
             const int error = m_reply ? int(m_reply->error()) : 0;
             if (error >= 1 && error <= 199)
