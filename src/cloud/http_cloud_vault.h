@@ -4,11 +4,13 @@
 #include "cloud/cloud_http.h"
 #include "cloud/cloud_journal.h"
 #include "cloud/cloud_vault.h"
+#include "platform/file_lock.h"
 
 #include <QHash>
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,7 +29,13 @@ public:
         // The longest quiet time of an open journal stream. The service sends a keep-alive comment
         // at least this often, so a silent connection is a dead one.
         std::chrono::milliseconds streamIdleLimit { 60000 };
+        // The lock file that every process sharing the data store takes around each change of a
+        // journal outbox; none where no other process sees the store.
+        std::function<QCoro::Task<QString>()> outboxLockPath;
     };
+    // How long a record waits for another instance that holds the outbox (it sends one event at a
+    // time under the lock, each within the client's limit).
+    static constexpr std::chrono::seconds outboxLockPatience { 120 };
 
     static std::shared_ptr<HttpCloudVault> create(std::shared_ptr<CloudHttp> client,
         std::shared_ptr<KeyValueStore> secureStore, std::shared_ptr<KeyValueStore> dataStore);
@@ -110,6 +118,8 @@ private:
     std::shared_ptr<JournalIndex> journalIndex(const QString& scope);
     // Journal work noted the scope and generation when it began; it may go on while this holds.
     bool journalPermitted(const CloudProfileBinding& binding, const QString& scope, qint64 generation) const;
+    // The outbox lock when the options name one, nullptr otherwise.
+    QCoro::Task<std::unique_ptr<platform::FileLock>> lockOutbox();
     QCoro::Task<> followJournal(std::shared_ptr<const CloudProfileBinding> binding, QString scope, qint64 generation,
         std::shared_ptr<JournalSubscription> subscription);
     // Per scope, what this device knows of the journal on the service; forget drops it.

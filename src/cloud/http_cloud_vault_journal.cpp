@@ -10,6 +10,7 @@
 #include "cloud/journal_cursor_parser.h"
 #include "cloud/journal_subscription.h"
 #include "models/errors.h"
+#include "storage/cross_process_lock.h"
 
 #include <algorithm>
 
@@ -83,6 +84,15 @@ bool HttpCloudVault::journalPermitted(const CloudProfileBinding& binding, const 
     return binding.syncLogs && logSyncEnabled(scope) && this->generation(scope) == generation;
 }
 
+QCoro::Task<std::unique_ptr<platform::FileLock>> HttpCloudVault::lockOutbox()
+{
+    auto self = shared_from_this();
+    if (!m_options.outboxLockPath)
+        co_return std::unique_ptr<platform::FileLock>();
+    const QString path = co_await m_options.outboxLockPath();
+    co_return co_await lockAcrossProcesses(path, outboxLockPatience);
+}
+
 QCoro::Task<> HttpCloudVault::record(std::shared_ptr<const CloudProfileBinding> binding, QList<Json> entries)
 {
     auto self = shared_from_this();
@@ -96,6 +106,13 @@ QCoro::Task<> HttpCloudVault::record(std::shared_ptr<const CloudProfileBinding> 
     const auto fenced = [this, &scope, forgotten] { return m_forgotten.value(scope, 0) != forgotten; };
 
     const QString key = outboxPrefix + binding->id;
+    const QString sealingKey = journalKey(*binding);
+    const std::shared_ptr<JournalIndex> index = journalIndex(scope);
+    // Another instance of the application may share the outbox: every read-change-write of it
+    // happens under its lock (the catch-up read too, as it decides what is added), and each send
+    // reads it afresh, so neither instance loses what the other queued nor sends what the other
+    // has sent.
+    std::unique_ptr<platform::FileLock> lock = co_await lockOutbox();
     QList<OutboxItem> outbox;
     if (const std::optional<QString> stored = co_await m_dataStore->read(key)) {
         outbox = parseOutbox(*stored);
@@ -108,8 +125,6 @@ QCoro::Task<> HttpCloudVault::record(std::shared_ptr<const CloudProfileBinding> 
         co_await m_secureStore->remove(key);
     }
 
-    const QString sealingKey = journalKey(*binding);
-    const std::shared_ptr<JournalIndex> index = journalIndex(scope);
     if (!entries.isEmpty()) {
         // Catching up lets this device skip what another device posted already; without it the
         // service's 409 still keeps the journal free of repeats, so any failure here only ends it.
@@ -153,6 +168,15 @@ QCoro::Task<> HttpCloudVault::record(std::shared_ptr<const CloudProfileBinding> 
         if (fenced())
             co_return;
         co_await m_dataStore->write(key, outboxText(outbox));
+        if (outbox.isEmpty())
+            break;
+        // Between two sends the other instances may queue or send.
+        lock.reset();
+        lock = co_await lockOutbox();
+        if (fenced())
+            co_return;
+        const std::optional<QString> stored = co_await m_dataStore->read(key);
+        outbox = stored ? parseOutbox(*stored) : QList<OutboxItem>();
     }
 }
 

@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSet>
 
 namespace {
@@ -33,6 +34,13 @@ QSet<ReachabilityTarget> savedTargets(const AppState& state)
     for (const SavedController& controller : state.allControllers())
         targets.insert(ReachabilityTarget { controller.host, controller.apiKey, controller.certFingerprint });
     return targets;
+}
+
+// A file of that name in the folder of the file at path.
+QCoro::Task<QString> besideFile(SqliteCloudStore::PathSource path, QString name)
+{
+    const QString file = co_await path();
+    co_return QFileInfo(file).absolutePath() + QLatin1Char('/') + name;
 }
 
 } // namespace
@@ -72,8 +80,11 @@ const RegistryEntry<CloudVault> cloudVaultProvider(
         SqliteCloudStore::PathSource path = windowsStore
             ? SqliteCloudStore::PathSource([windowsStore] { return windowsStore->cloudDatabasePath(); })
             : SqliteCloudStore::defaultPath();
+        // Other instances of the application share the SQLite file, and with it the journal outboxes.
+        HttpCloudVault::Options options;
+        options.outboxLockPath = [path] { return besideFile(path, QStringLiteral("cloud-outbox.lock")); };
         auto vault = HttpCloudVault::create(
-            std::make_shared<CloudHttp>(), appSecureStore(), std::make_shared<SqliteCloudStore>(path));
+            std::make_shared<CloudHttp>(), appSecureStore(), std::make_shared<SqliteCloudStore>(path), options);
         // Requests still in flight end with ClientClosed when the application goes.
         registry.onDispose([vault] { vault->close(); });
         return vault;

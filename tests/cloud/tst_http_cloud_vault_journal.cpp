@@ -14,6 +14,7 @@
 #include "support/same_json.h"
 #include "support/spin_until.h"
 
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -285,9 +286,10 @@ private slots:
         QCOMPARE(second->outcome, QString());
         QCOMPARE(journalIds(*fake).size(), 2);
 
-        // read and write of the first, then the second's read of what the first left.
+        // read and write of the first, then the second's read of what the first left, and a fresh
+        // read before its second post.
         const QStringList calls = device.data->calls;
-        QCOMPARE(calls.size(), 6);
+        QCOMPARE(calls.size(), 7);
         QCOMPARE(calls[0], QStringLiteral("read ") + outboxKey);
         QVERIFY(calls[1].startsWith(QStringLiteral("write ")));
         QCOMPARE(calls[2], QStringLiteral("read ") + outboxKey);
@@ -320,6 +322,53 @@ private slots:
         QCOMPARE(runTask(store()->read(outboxKey)), std::optional<QString>(QStringLiteral("[]")));
         before->close();
         after->close();
+    }
+
+    // Two instances of the application over one data folder: the outbox they share loses nothing
+    // while the service is away, and each event is posted once when it is back.
+    void twoInstancesShareTheOutbox()
+    {
+        QTemporaryDir folder;
+        const QString lockPath = folder.filePath(QStringLiteral("cloud-outbox.lock"));
+        HttpCloudVault::Options options;
+        options.outboxLockPath = [lockPath] { return fixedPath(lockPath); };
+        auto shared = std::make_shared<FakeKeyValueStore>();
+        const auto instance = [&] {
+            return HttpCloudVault::create(
+                std::make_shared<CloudHttp>(), std::make_shared<FakeKeyValueStore>(), shared, options);
+        };
+        auto first = instance();
+        auto second = instance();
+
+        QTcpServer gone;
+        QVERIFY(gone.listen(QHostAddress::LocalHost, 0));
+        const auto offline = journalBinding(QStringLiteral("http://127.0.0.1:%1").arg(gone.serverPort()));
+        gone.close();
+        // Both reach the outbox while its reads are held, as two instances recording at once do.
+        shared->gate.close();
+        auto one = launch(first->record(offline, { voucherEntry("created", "v-1") }));
+        auto two = launch(second->record(offline, { voucherEntry("created", "v-2") }));
+        QVERIFY(spinUntil([&] { return !shared->calls.filter(QStringLiteral("read ")).isEmpty(); }));
+        QTest::qWait(200);
+        shared->gate.open();
+        QVERIFY(spinUntil([&] { return one->done && two->done; }));
+        QCOMPARE(one->outcome, QStringLiteral("other"));
+        QCOMPARE(two->outcome, QStringLiteral("other"));
+        const std::optional<Json> queued = json::parse(shared->values.value(outboxKey));
+        QVERIFY(queued && queued->is_array());
+        QCOMPARE(queued->size(), size_t(2));
+
+        const auto online = journalBinding(fake->url());
+        auto drainOne = launch(first->record(online, {}));
+        auto drainTwo = launch(second->record(online, {}));
+        QVERIFY(spinUntil([&] { return drainOne->done && drainTwo->done; }));
+        QCOMPARE(drainOne->outcome, QString());
+        QCOMPARE(drainTwo->outcome, QString());
+        QCOMPARE(journalIds(*fake).size(), 2);
+        QCOMPARE(fake->count(eventsRoute), 2);
+        QCOMPARE(shared->values.value(outboxKey), QStringLiteral("[]"));
+        first->close();
+        second->close();
     }
 
     void forgetDuringAPostLeavesNoOutbox()
