@@ -291,9 +291,10 @@ QCoro::Task<McpToolResult> VoucherTools::listVouchers(Json arguments)
 QCoro::Task<McpToolResult> VoucherTools::revokeVoucher(Json arguments)
 {
     auto self = shared_from_this();
+    const QString turnedOff = QStringLiteral("Revoking is turned off in Tessevo.");
     // Before the arguments: this answers calls queued before the user turned revoking off.
     if (!m_allowRevoke())
-        co_return refusal(QStringLiteral("Revoking is turned off in Tessevo."));
+        co_return refusal(turnedOff);
     const QString code = *readString(arguments, "code", true);
     QString cleaned = code;
     cleaned.remove(QLatin1Char('-')).remove(QLatin1Char(' '));
@@ -319,6 +320,9 @@ QCoro::Task<McpToolResult> VoucherTools::revokeVoucher(Json arguments)
     if (!found)
         co_return refusal(QStringLiteral("No voucher with code ") + code + QStringLiteral(" on ")
             + (state.selectedSite ? state.selectedSite->name : QString()) + QStringLiteral("."));
+    // The listing may have taken seconds, long enough for the user to turn revoking off.
+    if (!m_allowRevoke())
+        co_return refusal(turnedOff);
     const bool revoked = co_await app()->revokeVoucher(*found);
     const std::optional<QString> error = takeError();
     const QString formatted = found->formattedCode();

@@ -635,6 +635,27 @@ private slots:
         }
     }
 
+    // The voucher listing of a large site takes seconds: revoking switched off meanwhile still holds.
+    void revokingSwitchedOffDuringTheListingDeletesNothing()
+    {
+        ToolsFixture t;
+        t.allowRevoke = true;
+        t.office();
+        QVERIFY(!t.call("get_status").isError);
+        t.f.controller.on("c1", vouchersPath("a"), Reply::json(200, listing({ voucher("v1", "1234567890") })));
+        t.f.controller.on("c1", "DELETE", vouchersPath("a") + "/v1", Reply::json(200, "{}"));
+        t.f.controller.hold("c1", vouchersPath("a"));
+        std::optional<McpToolResult> revoked;
+        auto revoking = callInto(t.tool("revoke_voucher"), Json { { "code", "12345-67890" } }, &revoked);
+        QVERIFY(spinUntil([&] { return t.f.controller.waiting() == 1; }));
+        t.allowRevoke = false;
+        t.f.controller.release("c1", vouchersPath("a"));
+        QVERIFY(spinUntil([&] { return revoked.has_value(); }));
+        QCOMPARE(revoked->text, QStringLiteral("Revoking is turned off in Tessevo."));
+        QVERIFY(revoked->isError);
+        QVERIFY(t.f.controller.requests.filter(QStringLiteral("DELETE")).isEmpty());
+    }
+
     void callsRunOneAfterAnotherInArrivalOrder()
     {
         ToolsFixture t;
