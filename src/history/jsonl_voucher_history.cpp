@@ -52,38 +52,63 @@ QList<VoucherHistoryEntry> openRange(
     return entries;
 }
 
-// The entries of a file's records after its header line, in file order. A long history is opened
-// in slices on several threads; the first failure, in file order, is the one raised.
-QList<VoucherHistoryEntry> openRecords(const QByteArray& bytes, const QString& key, const QString& file)
-{
-    const QList<QByteArrayView> lines = historyLines(QByteArrayView(bytes));
-    const QString context = HistoryCipher::contextOf(file);
-    constexpr qsizetype sliceSize = 2000;
+// One file's records after its header line, cut into slices that are opened on several threads.
+struct RecordSlices {
     struct Slice {
         qsizetype first = 0;
         qsizetype end = 0;
         QList<VoucherHistoryEntry> entries;
         std::exception_ptr failure;
     };
+    QByteArray bytes;
+    QList<QByteArrayView> lines;
+    QString key;
+    QString context;
     QList<Slice> slices;
-    for (qsizetype at = 1; at < lines.size(); at += sliceSize)
-        slices.append(Slice { at, std::min(at + sliceSize, lines.size()), {}, {} });
-    // Failures are kept by hand: the concurrent map would wrap them in an exception of its own.
-    QtConcurrent::blockingMap(slices, [&lines, &key, &context](Slice& slice) {
+};
+
+// The entries of the file's records in file order, none when the file cannot be read; the first
+// failure, in file order, is the one raised. Nothing here waits on a pool thread for work queued on
+// the same pool: with one CPU the pool has a single thread, and such a wait would never end.
+QCoro::Task<std::optional<QList<VoucherHistoryEntry>>> openRecords(
+    std::shared_ptr<HistoryFiles> fs, QString file, QString key)
+{
+    auto records = std::make_shared<RecordSlices>();
+    records->key = key;
+    records->context = HistoryCipher::contextOf(file);
+    // A long history is read off the UI thread, so the window stays responsive.
+    // Named, not a temporary of the co_await expression: g++ 12 destroys its lambda twice.
+    const QFuture<bool> reading = runOnWorker([fs, file, records] {
         try {
-            slice.entries = openRange(lines, slice.first, slice.end, key, context);
+            records->bytes = fs->read(file);
+        } catch (const FileSystemError&) {
+            return false;
+        }
+        records->lines = historyLines(QByteArrayView(records->bytes));
+        constexpr qsizetype sliceSize = 2000;
+        for (qsizetype at = 1; at < records->lines.size(); at += sliceSize)
+            records->slices.append({ at, std::min(at + sliceSize, records->lines.size()), {}, {} });
+        return true;
+    });
+    if (!co_await reading)
+        co_return std::nullopt;
+    // Failures are kept by hand: the concurrent map would wrap them in an exception of its own.
+    const QFuture<void> opening = QtConcurrent::map(records->slices, [records](RecordSlices::Slice& slice) {
+        try {
+            slice.entries = openRange(records->lines, slice.first, slice.end, records->key, records->context);
         } catch (...) {
             slice.failure = std::current_exception();
         }
     });
+    co_await opening;
     QList<VoucherHistoryEntry> entries;
-    entries.reserve(lines.size());
-    for (Slice& slice : slices) {
+    entries.reserve(records->lines.size());
+    for (RecordSlices::Slice& slice : records->slices) {
         if (slice.failure)
             std::rethrow_exception(slice.failure);
         entries << std::move(slice.entries);
     }
-    return entries;
+    co_return entries;
 }
 } // namespace
 
@@ -138,22 +163,7 @@ QCoro::Task<QList<VoucherHistoryEntry>> JsonlVoucherHistory::load()
             continue;
         }
         const QString key = co_await cipher.key();
-        // A long history is read and opened off the UI thread, so the window stays responsive.
-        // Named, not a temporary of the co_await expression: g++ 12 destroys its lambda twice.
-        const QFuture<std::optional<QList<VoucherHistoryEntry>>> opening = runOnWorker([fs, file, key] {
-            std::optional<QList<VoucherHistoryEntry>> found;
-            QByteArray bytes;
-            try {
-                bytes = fs->read(file);
-            } catch (const FileSystemError&) {
-                return found;
-            }
-            found.emplace(openRecords(bytes, key, file));
-            return found;
-        });
-        std::optional<QList<VoucherHistoryEntry>> opened = co_await opening;
-        // The future keeps a share of the list: the first file's is taken as it is, since moving
-        // the entries out of a shared list would copy each of them.
+        std::optional<QList<VoucherHistoryEntry>> opened = co_await openRecords(fs, file, key);
         if (opened && entries.isEmpty())
             entries = std::move(*opened);
         else if (opened)

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -392,6 +393,32 @@ private slots:
         QCOMPARE(lines.size(), 6);
         QStringList codes = codesOf(runTask(history->load()));
         QCOMPARE(codes, (QStringList { "a1", "a2", "a3", "b1" }));
+    }
+
+    // A one-CPU machine gives the global pool one thread: a history of several slices still loads.
+    void aLongHistoryLoadsOnAPoolOfOneThread()
+    {
+        Fixture f;
+        auto history = f.history();
+        QList<VoucherHistoryEntry> written;
+        for (int i = 0; i < 4500; ++i)
+            written << entry(QStringLiteral("c%1").arg(i, 5, 10, QLatin1Char('0')), 1 + i / 200);
+        runTask(history->append(written));
+
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        QList<VoucherHistoryEntry> loaded;
+        bool finished = false;
+        try {
+            loaded = runTask(history->load(), 10000);
+            finished = true;
+        } catch (const std::runtime_error&) {
+        }
+        // Restored before anything is checked: a job stuck on the pool then gets its helpers.
+        pool->setMaxThreadCount(threads);
+        QVERIFY2(finished, "the history load did not finish on a pool of one thread");
+        QCOMPARE(loaded, written);
     }
 
     // Another user's old plain file is converted only under its lock, which its owner holds
