@@ -167,7 +167,7 @@ McpHttpConnection::McpHttpConnection(QTcpSocket* socket, std::shared_ptr<const M
         if (!m_socket || m_socket->state() == QAbstractSocket::UnconnectedState)
             drop();
     });
-    m_idleTimer.start();
+    m_headTimer.start();
     if (socket->bytesAvailable() > 0)
         QTimer::singleShot(0, this, &McpHttpConnection::feed);
 }
@@ -175,6 +175,12 @@ McpHttpConnection::McpHttpConnection(QTcpSocket* socket, std::shared_ptr<const M
 McpHttpConnection* McpHttpConnection::self(http_parser* parser)
 {
     return static_cast<McpHttpConnection*>(parser->data);
+}
+
+bool McpHttpConnection::isIdle() const
+{
+    return !m_closing && !m_busy && !m_inMessage && m_unparsed.isEmpty() && m_socket && m_socket->bytesToWrite() == 0
+        && m_socket->bytesAvailable() == 0;
 }
 
 void McpHttpConnection::drop()
@@ -201,8 +207,11 @@ int McpHttpConnection::onMessageBegin()
     m_bodyCancelled = false;
     m_refused = false;
     m_closeAfter = false;
+    m_unsupportedCoding = false;
+    m_inMessage = true;
     m_idleTimer.stop();
-    m_headTimer.start();
+    if (m_firstHeadDone)
+        m_headTimer.start();
     return 0;
 }
 
@@ -225,6 +234,7 @@ int McpHttpConnection::onHeaderValue(const char* at, size_t length)
 int McpHttpConnection::onHeadersComplete()
 {
     m_headTimer.stop();
+    m_firstHeadDone = true;
     for (auto& [name, value] : m_head.headers) {
         // http-parser takes "Host : a" as a header named "Host ": such a request is malformed.
         if (!isTokenText(name)) {
@@ -233,6 +243,13 @@ int McpHttpConnection::onHeadersComplete()
         }
         name = name.toLower();
         value = value.trimmed();
+    }
+    // http-parser reads any coding list that ends in "chunked" as chunked alone, so "gzip, chunked"
+    // would reach the protocol still compressed; no coding but chunked is served.
+    const QList<QByteArray> codings = m_head.values("transfer-encoding");
+    if (!codings.isEmpty() && (codings.size() != 1 || codings.front().toLower() != "chunked")) {
+        m_unsupportedCoding = true;
+        return -1;
     }
     m_head.method = http_method_str(static_cast<http_method>(m_parser.method));
     // An upgrade is never made: the request is served and the connection closes after it.
@@ -272,6 +289,7 @@ int McpHttpConnection::onBody(const char* at, size_t length)
 int McpHttpConnection::onMessageComplete()
 {
     m_bodyTimer.stop();
+    m_inMessage = false;
     // The next pipelined request waits in the buffer until this one's reply has been written.
     http_parser_pause(&m_parser, 1);
     return 0;
@@ -309,7 +327,9 @@ void McpHttpConnection::feed()
         m_unparsed.clear();
         if (error == HPE_OK)
             continue;
-        if (m_bodyCancelled && !m_refused)
+        if (m_unsupportedCoding)
+            refuseFraming(501, "Not implemented");
+        else if (m_bodyCancelled && !m_refused)
             refuseFraming(413, "Too large");
         else if (m_refused)
             closeAfterWriting();
@@ -418,5 +438,7 @@ void McpHttpConnection::updateIdleTimer()
     if (m_busy || m_closing || !m_socket || m_socket->bytesToWrite() > 0 || m_headTimer.isActive()
         || m_bodyTimer.isActive())
         return;
+    if (!m_idleTimer.isActive())
+        m_idleSince = std::chrono::steady_clock::now();
     m_idleTimer.start();
 }

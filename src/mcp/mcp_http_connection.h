@@ -12,6 +12,7 @@
 
 #include <http_parser.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,10 @@ public:
 
     // Ends the connection at once, without a reply.
     void drop();
+    // Waiting for its next request: none begun, none in the protocol, no reply still being written.
+    bool isIdle() const;
+    // When it became idle last: its accept, or the end of its last reply.
+    std::chrono::steady_clock::time_point idleSince() const { return m_idleSince; }
     // Called by the request's handling once its reply is known.
     void finishRequest(McpReply reply);
 
@@ -67,6 +72,12 @@ private:
     bool m_bodyCancelled = false;
     bool m_refused = false;
     bool m_closeAfter = false;
+    bool m_unsupportedCoding = false;
+    bool m_inMessage = false;
+    // Until the first request head is complete the head limit runs from the accept, so a
+    // connection that never sends is not held for the idle limit.
+    bool m_firstHeadDone = false;
+    std::chrono::steady_clock::time_point m_idleSince = std::chrono::steady_clock::now();
 
     bool m_busy = false; // a request is in the protocol
     bool m_feeding = false;

@@ -8,7 +8,7 @@
 
 namespace {
 
-// Connections beyond the cap wait in the kernel's queue until one of the served ones closes.
+// Connections beyond the cap wait in the kernel's queue while every served one is mid-request.
 constexpr int kListenBacklog = 128;
 
 } // namespace
@@ -66,7 +66,16 @@ int McpHttpServer::connectionCount() const
 
 void McpHttpServer::acceptPending()
 {
-    while (m_server && m_server->hasPendingConnections() && m_connections.size() < m_limits.maxConnections) {
+    if (m_accepting)
+        return;
+    m_accepting = true;
+    while (m_server && m_server->hasPendingConnections()) {
+        // At the cap a connection that waits for nothing makes room; only when every one is
+        // mid-request do new ones wait in the kernel's queue.
+        if (m_connections.size() >= m_limits.maxConnections && !closeLongestIdle()) {
+            m_server->pauseAccepting();
+            break;
+        }
         QTcpSocket* socket = m_server->nextPendingConnection();
         auto* connection = new McpHttpConnection(socket, m_protocol, m_currentToken, m_limits, this);
         m_connections.append(connection);
@@ -75,13 +84,25 @@ void McpHttpServer::acceptPending()
             connectionClosed();
         });
     }
-    if (m_server && m_connections.size() >= m_limits.maxConnections)
-        m_server->pauseAccepting();
+    m_accepting = false;
+}
+
+bool McpHttpServer::closeLongestIdle()
+{
+    McpHttpConnection* longest = nullptr;
+    for (const QPointer<McpHttpConnection>& connection : std::as_const(m_connections)) {
+        if (connection && connection->isIdle() && (!longest || connection->idleSince() < longest->idleSince()))
+            longest = connection;
+    }
+    if (!longest)
+        return false;
+    longest->drop();
+    return true;
 }
 
 void McpHttpServer::connectionClosed()
 {
-    if (!m_server || m_connections.size() >= m_limits.maxConnections)
+    if (!m_server || m_accepting || m_connections.size() >= m_limits.maxConnections)
         return;
     m_server->resumeAccepting();
     acceptPending();

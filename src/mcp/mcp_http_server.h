@@ -61,6 +61,8 @@ public:
 
 private:
     void acceptPending();
+    // Drops the connection idle for longest; false when every one has a request in progress.
+    bool closeLongestIdle();
     void connectionClosed();
 
     const std::shared_ptr<const McpProtocol> m_protocol;
@@ -68,4 +70,5 @@ private:
     const McpHttpLimits m_limits;
     std::unique_ptr<QTcpServer> m_server;
     QList<QPointer<McpHttpConnection>> m_connections;
+    bool m_accepting = false;
 };

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using testsupport::Gate;
@@ -503,6 +504,12 @@ void McpHttpServerTest::framingErrors_data()
     QTest::newRow("bad chunk") << head + "Transfer-Encoding: chunked\r\n\r\nzz\r\n" << 400 << QByteArray("Bad request");
     QTest::newRow("huge head") << head + "X-Pad: " + QByteArray(100 * 1024, 'a') + "\r\n\r\n"
                                << 431 << QByteArray("Request header fields too large");
+    // Only plain chunked framing is read; any other coding would reach the protocol undecoded.
+    QTest::newRow("gzip then chunked") << head + "Transfer-Encoding: gzip, chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n"
+                                       << 501 << QByteArray("Not implemented");
+    QTest::newRow("gzip alone") << head + "Transfer-Encoding: gzip\r\n\r\n{}" << 501 << QByteArray("Not implemented");
+    QTest::newRow("chunked twice") << head + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"
+                                   << 501 << QByteArray("Not implemented");
 }
 
 void McpHttpServerTest::framingErrors()
@@ -523,6 +530,15 @@ void McpHttpServerTest::framingErrors()
 
 void McpHttpServerTest::limits()
 {
+    {
+        // A connection that never sends has the head limit from its accept, not the idle limit.
+        McpHttpLimits limits = shortLimits();
+        limits.idleTimeout = std::chrono::milliseconds(60000);
+        Fixture f(limits);
+        Client silent(f.port);
+        QVERIFY(silent.closed(3000));
+        QVERIFY(silent.buffer.isEmpty());
+    }
     Fixture f(shortLimits());
     {
         Client halfHead(f.port);
@@ -558,23 +574,67 @@ void McpHttpServerTest::limits()
 
 void McpHttpServerTest::connectionCap()
 {
+    {
+        // Any local process can open connections without the token: silent ones never lock a
+        // client out.
+        Fixture f;
+        std::vector<std::unique_ptr<Client>> silent;
+        for (int i = 0; i < McpHttpLimits().maxConnections; ++i)
+            silent.push_back(std::make_unique<Client>(f.port));
+        QVERIFY(spinUntil([&] { return f.server->connectionCount() == McpHttpLimits().maxConnections; }));
+        Client client(f.port);
+        client.send(post(kPing));
+        const std::optional<Reply> reply = client.next();
+        QVERIFY(reply);
+        QCOMPARE(reply->body, kPong);
+        QVERIFY(spinUntil([&] {
+            return std::any_of(silent.begin(), silent.end(), [](const std::unique_ptr<Client>& each) {
+                return each->socket.state() == QAbstractSocket::UnconnectedState;
+            });
+        }));
+        QCOMPARE(f.server->connectionCount(), McpHttpLimits().maxConnections);
+    }
     McpHttpLimits limits;
     limits.maxConnections = 3;
-    Fixture f(limits);
-    std::vector<std::unique_ptr<Client>> clients;
-    for (int i = 0; i < 3; ++i) {
-        clients.push_back(std::make_unique<Client>(f.port));
-        clients.back()->send(post(kPing));
-        QVERIFY(clients.back()->next());
+    {
+        // The connection idle for longest makes room.
+        Fixture f(limits);
+        std::vector<std::unique_ptr<Client>> clients;
+        for (int i = 0; i < 3; ++i) {
+            clients.push_back(std::make_unique<Client>(f.port));
+            clients.back()->send(post(kPing));
+            QVERIFY(clients.back()->next());
+        }
+        clients.front()->send(post(kPing));
+        QVERIFY(clients.front()->next());
+        Client fourth(f.port);
+        fourth.send(post(kPing));
+        QVERIFY(fourth.next());
+        QVERIFY(clients[1]->closed());
+        QCOMPARE(clients.front()->socket.state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(clients[2]->socket.state(), QAbstractSocket::ConnectedState);
     }
-    Client fourth(f.port);
-    fourth.send(post(kPing));
-    QVERIFY(!fourth.next(300));
-    QCOMPARE(f.server->connectionCount(), 3);
-    clients.front()->socket.abort();
-    const std::optional<Reply> reply = fourth.next();
-    QVERIFY(reply);
-    QCOMPARE(reply->body, kPong);
+    {
+        // With a request in progress on every connection, a new one waits for a free place.
+        Fixture f(limits);
+        f.bench->gate.close();
+        std::vector<std::unique_ptr<Client>> clients;
+        for (int i = 0; i < 3; ++i) {
+            clients.push_back(std::make_unique<Client>(f.port));
+            clients.back()->send(post(kRecord));
+        }
+        QVERIFY(spinUntil([&] { return f.bench->recorded.size() == 3; }));
+        Client fourth(f.port);
+        fourth.send(post(kPing));
+        QVERIFY(!fourth.next(300));
+        QCOMPARE(f.server->connectionCount(), 3);
+        clients.front()->socket.abort();
+        const std::optional<Reply> reply = fourth.next();
+        QVERIFY(reply);
+        QCOMPARE(reply->body, kPong);
+        f.bench->gate.open();
+        QVERIFY(clients[1]->next());
+    }
 }
 
 void McpHttpServerTest::startAndStop()
