@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,8 +27,11 @@ int heightAt(const QWidget* widget, int width)
 {
     if (!widget || widget->isHidden())
         return 0;
-    const int measured = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
-    return measured >= 0 ? measured : widget->sizeHint().height();
+    int measured = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
+    if (measured < 0)
+        measured = widget->sizeHint().height();
+    // As a layout would place it: a fixed height wins over the hint.
+    return std::clamp(measured, widget->minimumHeight(), widget->maximumHeight());
 }
 
 QSizePolicy fixedHeightForWidth()
@@ -114,7 +118,11 @@ void CloudDialog::setDescription(const QString& description)
 int CloudDialog::heightForWidth(int width) const
 {
     const int inner = std::max(0, width - 2 * kPadding);
-    int height = 2 * kPadding + heightAt(m_title, inner) + kTitleGap + heightAt(m_body, inner);
+    // The body is measured at the width it keeps beside a scroll bar: given that height it fits
+    // with or without one, so a scroll bar shown while the frame was lower goes away again
+    // instead of wrapping the text into the lines it hides.
+    const int bodyWidth = std::max(0, inner - m_scroll->verticalScrollBar()->sizeHint().width());
+    int height = 2 * kPadding + heightAt(m_title, inner) + kTitleGap + heightAt(m_body, bodyWidth);
     if (m_actions)
         height += kSectionGap + heightAt(m_actions, inner);
     return height;
