@@ -10,6 +10,8 @@ set(TESSEVO_LEGAL_COPYRIGHT "© 2026 Tessevo")
 set(TESSEVO_BUILD_NUMBER 6)
 # The product web site: the settings links, the PNG cards' footer and the header byline name it.
 set(TESSEVO_PRODUCT_SITE "https://tessevo.app")
+# The cloud sync service that the cloud screens' address fields start with; an origin already.
+set(TESSEVO_CLOUD_SERVICE_ORIGIN "https://sync.tessevo.app")
 set(TESSEVO_FULL_VERSION "${PROJECT_VERSION}+${TESSEVO_BUILD_NUMBER}")
 
 set(TESSEVO_APP_INFO_DIR "${CMAKE_BINARY_DIR}/generated/app_info")

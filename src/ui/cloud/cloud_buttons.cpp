@@ -1,6 +1,8 @@
 #include "ui/cloud/cloud_buttons.h"
 
+#include "async/spawn.h"
 #include "l10n/localization_scope.h"
+#include "ui/cloud/sharing/cloud_join_dialog.h"
 #include "ui/widgets/ui_context.h"
 
 namespace {
@@ -12,8 +14,6 @@ void shape(KitButton* button, UiContext& context, const QString& key, int height
     button->setObjectName(key);
     button->setFixedHeight(height);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // Nothing to open yet.
-    button->setEnabled(false);
     auto setCaption = [button, &context, caption] { button->setCaption((context.l10n().*caption)()); };
     QObject::connect(&context.localization(), &LocalizationScope::changed, button, setCaption);
     setCaption();
@@ -23,9 +23,11 @@ void shape(KitButton* button, UiContext& context, const QString& key, int height
 
 CloudJoinButton::CloudJoinButton(UiContext& context, bool enabled, int height, QWidget* parent)
     : KitButton(ButtonKind::outline, parent)
-    , m_offered(enabled)
 {
     shape(this, context, QStringLiteral("cloud-join"), height, &AppLocalizations::cloudJoin);
+    setEnabled(enabled);
+    connect(this, &QPushButton::clicked, this,
+        [this] { spawn(showCloudJoinDialog(this), "opening the cloud join dialog"); });
 }
 
 CloudRestoreButton::CloudRestoreButton(UiContext& context, bool enabled, int height, QWidget* parent)
@@ -33,4 +35,6 @@ CloudRestoreButton::CloudRestoreButton(UiContext& context, bool enabled, int hei
     , m_offered(enabled)
 {
     shape(this, context, QStringLiteral("cloud-restore"), height, &AppLocalizations::cloudRecoveryRestore);
+    // Nothing to open yet.
+    setEnabled(false);
 }

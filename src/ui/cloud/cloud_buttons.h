@@ -5,23 +5,19 @@
 class UiContext;
 
 // The two cloud entry points of the landing and set-up pages: full-width buttons whose height
-// the page gives. A press is to open the cloud join dialog and the recovery restore dialog,
-// which come with the cloud screens, so both stay disabled until then, whatever they are
-// given; `isOffered` tells whether their page asked for them to be usable.
+// the page gives.
 
-// The outline button keyed "cloud-join": joins a cloud profile shared with this device.
+// The outline button keyed "cloud-join": opens the join dialog, which joins a cloud profile
+// shared with this device.
 class CloudJoinButton : public KitButton {
     Q_OBJECT
 public:
     CloudJoinButton(UiContext& context, bool enabled, int height, QWidget* parent = nullptr);
-
-    bool isOffered() const { return m_offered; }
-
-private:
-    bool m_offered;
 };
 
-// The ghost button keyed "cloud-restore": restores owner access to a cloud profile.
+// The ghost button keyed "cloud-restore": restores owner access to a cloud profile. The restore
+// dialog comes with the recovery screens, so the button stays disabled until then, whatever it
+// is given; `isOffered` tells whether its page asked for it to be usable.
 class CloudRestoreButton : public KitButton {
     Q_OBJECT
 public:

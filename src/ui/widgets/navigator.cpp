@@ -15,6 +15,15 @@ DialogPage::DialogPage(QWidget* content)
     setContent(content);
 }
 
+DialogPage* DialogPage::of(const QWidget* view)
+{
+    for (QWidget* up = const_cast<QWidget*>(view); up; up = up->parentWidget()) {
+        if (auto* page = qobject_cast<DialogPage*>(up))
+            return page;
+    }
+    return nullptr;
+}
+
 void DialogPage::setContent(QWidget* content)
 {
     if (content)

@@ -20,6 +20,9 @@ public:
     explicit DialogPage(QWidget* content = nullptr);
     ~DialogPage() override;
 
+    // The page a view is shown in (walking up its parents); null outside any page.
+    static DialogPage* of(const QWidget* view);
+
     // Fills the page (once its content exists, which may need the page itself).
     void setContent(QWidget* content);
 

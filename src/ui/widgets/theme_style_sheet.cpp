@@ -41,6 +41,8 @@ QString Theme::styleSheet() const
     QStringList rules;
     rules << QStringLiteral("AppFrame, QWidget#content-layer { background: %1; }").arg(hex(background));
     rules << QStringLiteral("DialogPage { background: %1; }").arg(hex(background));
+    // A modal page paints its own scrim around the box it centres.
+    rules << QStringLiteral("ModalPage { background: transparent; }");
     rules << QStringLiteral("QWidget#divider { background: %1; }").arg(hex(border));
     rules << QStringLiteral("QLabel { color: %1; background: transparent; }").arg(hex(foreground));
     rules << QStringLiteral("QLabel[tone=\"muted\"] { color: %1; }").arg(hex(mutedForeground));

@@ -35,6 +35,12 @@ QStringList grantedSites(const QByteArray& configurationJson)
 } // namespace
 
 UiFixture::UiFixture(std::chrono::milliseconds toastDuration)
+    : UiFixture(nullptr, toastDuration)
+{
+}
+
+UiFixture::UiFixture(std::shared_ptr<CloudVault> vault, std::chrono::milliseconds toastDuration)
+    : core(vault)
 {
     // The suites run from the build's test folder, not next to the app library.
     app_fonts::registerBundledFonts(QStringLiteral(TESSEVO_APP_FONT_DIR));
@@ -45,7 +51,7 @@ UiFixture::UiFixture(std::chrono::milliseconds toastDuration)
     registry.overrideWithValue<SettingsStore>(settingsStoreProvider, core.settings);
     registry.overrideWithValue<ProfileStore>(profileStoreProvider, core.profiles);
     registry.overrideWithValue<WifiPasswordStore>(wifiPasswordStoreProvider, core.heldWifi);
-    registry.overrideWithValue<CloudVault>(cloudVaultProvider, core.vault);
+    registry.overrideWithValue<CloudVault>(cloudVaultProvider, vault ? vault : core.vault);
     registry.overrideWithValue(appLifecycleProvider, core.lifecycle);
     registry.overrideWithValue<VoucherHistoryStore>(voucherHistoryStoreProvider, core.history);
     registry.overrideWithValue(windowsAppStoreProvider, windowsStore->store);

@@ -34,6 +34,9 @@ class UiFixture {
 public:
     // The frame exists at once; show() puts the window on the (offscreen) screen.
     explicit UiFixture(std::chrono::milliseconds toastDuration = Toaster::defaultDuration);
+    // Over the given vault (a real one over a fake service), for the controller and the screens.
+    explicit UiFixture(
+        std::shared_ptr<CloudVault> vault, std::chrono::milliseconds toastDuration = Toaster::defaultDuration);
     ~UiFixture();
 
     AppControllerFixture core;

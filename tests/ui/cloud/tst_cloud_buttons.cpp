@@ -30,7 +30,7 @@ struct Placed {
 class CloudButtonsTest : public QObject {
     Q_OBJECT
 private slots:
-    void theButtonsTakeTheirPlaceButOpenNothingYet_data()
+    void theButtonsTakeTheirPlace_data()
     {
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<int>("joinHeight");
@@ -39,7 +39,7 @@ private slots:
         QTest::newRow("offered, compact") << true << 48 << 44;
         QTest::newRow("not offered") << false << 56 << 56;
     }
-    void theButtonsTakeTheirPlaceButOpenNothingYet()
+    void theButtonsTakeTheirPlace()
     {
         QFETCH(bool, enabled);
         QFETCH(int, joinHeight);
@@ -65,10 +65,9 @@ private slots:
         QCOMPARE(placed.join->width(), pageWidth - margins);
         QCOMPARE(placed.restore->width(), pageWidth - margins);
 
-        // The dialogs they open are not there yet.
-        QCOMPARE(placed.join->isOffered(), enabled);
+        // Joining opens its dialog; the restore dialog is not there yet.
+        QCOMPARE(placed.join->isEnabled(), enabled);
         QCOMPARE(placed.restore->isOffered(), enabled);
-        QVERIFY(!placed.join->isEnabled());
         QVERIFY(!placed.restore->isEnabled());
     }
 

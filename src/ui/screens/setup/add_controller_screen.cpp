@@ -121,7 +121,7 @@ void AddControllerScreen::buildActions()
     m_connect = new KitButton(ButtonKind::primary);
     m_connect->setObjectName(QStringLiteral("connect-button"));
     connect(m_connect, &QPushButton::clicked, this, &AddControllerScreen::connectNow);
-    // It opens the cloud join dialog, and stays disabled until that dialog exists.
+    // It opens the cloud join dialog itself; a join that connects clears the set-up and this page.
     m_cloudJoin = new CloudJoinButton(m_context, true, EditorScaffold::kActionHeight);
     m_cloudJoin->setKind(ButtonKind::primary);
     m_primary->addWidget(m_next);

@@ -137,7 +137,7 @@ private slots:
         auto* join = qobject_cast<CloudJoinButton*>(byKey(f.window(), "cloud-join"));
         auto* restore = qobject_cast<CloudRestoreButton*>(byKey(f.window(), "cloud-restore"));
         QVERIFY(join && restore);
-        QVERIFY(join->isOffered() && restore->isOffered());
+        QVERIFY(join->isEnabled() && restore->isOffered());
         QCOMPARE(join->height(), compact ? 48 : 56);
         QCOMPARE(restore->height(), compact ? 44 : 56);
         KitButton* setup = button(f, "add-controller-button");
@@ -223,7 +223,7 @@ private slots:
         QVERIFY(!button(f, "add-profile-button")->isEnabled());
         QVERIFY(!button(f, "add-controller-button")->isEnabled());
         // The cloud buttons are offered as usual.
-        QVERIFY(qobject_cast<CloudJoinButton*>(byKey(f.window(), "cloud-join"))->isOffered());
+        QVERIFY(qobject_cast<CloudJoinButton*>(byKey(f.window(), "cloud-join"))->isEnabled());
         QVERIFY(qobject_cast<CloudRestoreButton*>(byKey(f.window(), "cloud-restore"))->isOffered());
         // A second tap goes nowhere.
         QVERIFY(tapKey(f.window(), "profile-p2"));

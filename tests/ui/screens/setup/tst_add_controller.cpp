@@ -317,10 +317,10 @@ private slots:
         QCOMPARE(s.text("setup-cloud-first-profile"), l10n.setupCloudFirstProfileHint());
         for (const char* gone : { "name-input", "apikey-input", "scan-button", "connect-button", "setup-next" })
             QVERIFY2(!s.shown(gone), gone);
-        // Joining and restoring wait for the cloud dialogs.
+        // Joining opens its dialog; restoring waits for the recovery dialogs.
         QVERIFY(s.shown("cloud-restore"));
         QCOMPARE(s.button("cloud-join")->kind(), ButtonKind::primary);
-        QVERIFY(!s.button("cloud-join")->isEnabled());
+        QVERIFY(s.button("cloud-join")->isEnabled());
         for (const char* art : { "setup-art-controller", "setup-art-proxy", "setup-art-sharing" })
             QVERIFY2(s.key(art)->height() == 76, art);
     }
