@@ -93,6 +93,8 @@ public:
     void cancelSetup();
     QCoro::Task<void> finishSetup(QString apiKey, QString name, QString host, QString profileName, bool viaProxy);
     QCoro::Task<void> scan();
+    // Deletes the profile, and then the vault forgets its cloud keys and data, if it has a binding.
+    // Asking first is the screens' part.
     QCoro::Task<void> deleteProfile(QString id);
     QCoro::Task<void> renameProfile(QString id, QString name);
     QCoro::Task<void> deleteController(QString profileId, QString controllerId);
@@ -246,6 +248,9 @@ private:
     void cancelRefreshTimer();
     void closeClient(const std::shared_ptr<UnifiClient>& client);
     void startSetup(std::optional<Profile> profile);
+    // Deletes the profile from the store and the state; false when the store refused (noted as
+    // saveFailed), so the stored profile is still there.
+    QCoro::Task<bool> removeProfile(QString id);
     static bool isCloudMember(const Profile& profile);
 
     // WiFi: the active controller's id, or "" without one.

@@ -162,5 +162,5 @@ QCoro::Task<void> AppController::leaveCloudProfile()
         co_return;
     co_await m_deps.cloudVault->forget(*selected);
     disconnect();
-    co_await deleteProfile(selected->id);
+    co_await removeProfile(selected->id);
 }

@@ -4,10 +4,13 @@
 #include "state/app_controller.h"
 
 #include "api/controller_url.h"
+#include "cloud/cloud_vault.h"
 #include "models/controller_address.h"
 #include "storage/profile_store.h"
 #include "storage/store_errors.h"
 #include "storage/wifi_password_store.h"
+
+#include <QDebug>
 
 namespace {
 
@@ -146,13 +149,37 @@ QCoro::Task<void> AppController::scan()
 QCoro::Task<void> AppController::deleteProfile(QString id)
 {
     auto self = shared_from_this();
-    std::function<QCoro::Task<void>()> write = [store = m_deps.profileStore, id] { return store->remove(id); };
-    co_await persist(std::move(write));
+    const std::optional<Profile> profile = profileWithId(m_state.profiles, id);
+    const bool removed = co_await removeProfile(id);
+    // Its cloud keys, outbox and snapshot go with it, or they would stay in the stores for good;
+    // not while the store still holds the profile, whose data they still are.
+    if (!removed || !profile || !profile->cloud)
+        co_return;
+    try {
+        co_await m_deps.cloudVault->forget(*profile);
+    } catch (...) {
+        // The profile is gone as asked; what is left only takes room.
+        qWarning().noquote() << "the cloud data of a deleted profile could not be removed";
+    }
+}
+
+QCoro::Task<bool> AppController::removeProfile(QString id)
+{
+    auto self = shared_from_this();
+    const std::shared_ptr<ProfileStore> store = m_deps.profileStore;
+    bool removed = true;
+    try {
+        co_await store->remove(id);
+    } catch (...) {
+        removed = false;
+        update([](AppState& s) { s.saveFailed = true; });
+    }
     update([&](AppState& s) {
         s.profiles.removeIf([&](const Profile& profile) { return profile.id == id; });
         if (s.selectedProfileId == id)
             s.selectedProfileId = std::nullopt;
     });
+    co_return removed;
 }
 
 QCoro::Task<void> AppController::renameProfile(QString id, QString name)

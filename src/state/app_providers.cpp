@@ -10,6 +10,7 @@
 #include "platform/reviewer.h"
 #include "state/app_controller.h"
 #include "state/app_lifecycle.h"
+#include "state/app_lock_switch.h"
 #include "state/app_unlocked.h"
 #include "state/cloud_settings_sync.h"
 #include "state/language_controller.h"
@@ -56,6 +57,9 @@ const RegistryEntry<AppLifecycle> appLifecycleProvider(
 
 const RegistryEntry<AppUnlocked> appUnlockedProvider(
     "appUnlockedProvider", [](Registry&) { return std::make_shared<AppUnlocked>(); });
+
+const RegistryEntry<AppLockSwitch> appLockSwitchProvider(
+    "appLockSwitchProvider", [](Registry&) { return std::make_shared<AppLockSwitch>(); });
 
 const RegistryEntry<SettingsStore> settingsStoreProvider(
     "settingsStoreProvider", [](Registry&) -> std::shared_ptr<SettingsStore> {

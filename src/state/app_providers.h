@@ -5,6 +5,7 @@
 
 class AppController;
 class AppLifecycle;
+class AppLockSwitch;
 class AppUnlocked;
 class Biometrics;
 class CloudVault;
@@ -28,6 +29,8 @@ extern const RegistryEntry<ClientFactory> clientFactoryProvider;
 extern const RegistryEntry<DiscoverFn> discoverFnProvider;
 extern const RegistryEntry<LanguageController> languageProvider;
 extern const RegistryEntry<AppUnlocked> appUnlockedProvider;
+// Changes of the stored app lock flag, announced by the settings once stored.
+extern const RegistryEntry<AppLockSwitch> appLockSwitchProvider;
 // One probe per target, kept with its timer and client for the registry's lifetime.
 extern const RegistryEntry<ReachabilityRegistry> reachabilityProvider;
 // Foreground and background; inert until the desktop shell reports to it.

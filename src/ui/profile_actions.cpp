@@ -3,6 +3,7 @@
 #include "state/app_controller.h"
 #include "ui/profile_paste/profile_paste_dialog.h"
 #include "ui/widgets/app_frame.h"
+#include "ui/widgets/confirm_alert.h"
 #include "ui/widgets/editor_scaffold.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/scaffold_dialog.h"
@@ -54,4 +55,23 @@ QCoro::Task<void> renameProfile(
     const std::optional<QString> name = co_await showScaffoldDialog<QString>(context, builder);
     if (name)
         co_await controller->renameProfile(profileId, *name);
+}
+
+QCoro::Task<void> deleteProfile(QWidget* context, std::shared_ptr<AppController> controller, Profile profile)
+{
+    if (profile.cloud && profile.cloud->owner) {
+        AppFrame* frame = AppFrame::of(context);
+        if (!frame)
+            co_return;
+        const AppLocalizations l10n = frame->context().l10n();
+        // The task is made before the wait: g++ 12 destroys temporaries of a co_await expression
+        // twice.
+        QCoro::Task<bool> asked = showConfirmAlert(context, l10n.profileDeleteOwnerTitle(),
+            l10n.profileDeleteOwnerBody(), QStringLiteral("profile-delete-owner-confirm"),
+            l10n.profileDeleteOwnerConfirm());
+        const bool yes = co_await std::move(asked);
+        if (!yes)
+            co_return;
+    }
+    co_await controller->deleteProfile(profile.id);
 }

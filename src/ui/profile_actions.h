@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/profile.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -18,3 +20,7 @@ QCoro::Task<void> importProfile(QWidget* context, std::shared_ptr<AppController>
 // dropped); closed without saving, it renames nothing. Failures to store are the controller's.
 QCoro::Task<void> renameProfile(
     QWidget* context, std::shared_ptr<AppController> controller, QString profileId, QString currentName);
+
+// Deletes the profile through the controller. One that holds the owner key of its cloud copy asks
+// first, since the key is nowhere else; a local or member profile goes at once.
+QCoro::Task<void> deleteProfile(QWidget* context, std::shared_ptr<AppController> controller, Profile profile);

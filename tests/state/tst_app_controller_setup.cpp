@@ -2,6 +2,7 @@
 
 #include "api/controller_url.h"
 
+#include "cloud/http_cloud_vault.h"
 #include "storage/store_errors.h"
 #include "support/app_controller_fixture.h"
 #include "support/expect_failure.h"
@@ -33,6 +34,18 @@ QCoro::Task<QList<Discovered>> discovered(QList<Discovered> replies, bool fail)
     if (fail)
         throw DiscoveryFailure("no socket");
     co_return replies;
+}
+
+std::shared_ptr<const CloudProfileBinding> bindingOf(const QString& cloudId, bool owner)
+{
+    auto binding = std::make_shared<CloudProfileBinding>();
+    binding->server = QStringLiteral("https://cloud.example");
+    binding->id = cloudId;
+    binding->key = QStringLiteral("k");
+    binding->token = QStringLiteral("t");
+    binding->revision = 1;
+    binding->owner = owner;
+    return binding;
 }
 
 } // namespace
@@ -160,6 +173,56 @@ private slots:
         QCOMPARE(failure.message(), QStringLiteral("no controller for c7"));
         f.app->dismissCertificateWarning();
         QVERIFY(!f.state().certificateWarning);
+    }
+
+    // The real vault over in-memory stores: what a deleted profile leaves there.
+    void deletingAProfileDropsItsLocalCloudData_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("storeFails");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("owner") << "owner" << false << true;
+        QTest::newRow("member") << "member" << false << true;
+        QTest::newRow("local") << "local" << false << false;
+        // The stored profile is still there, and so is its cloud data.
+        QTest::newRow("owner, the store refuses") << "owner" << true << false;
+    }
+    void deletingAProfileDropsItsLocalCloudData()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, storeFails);
+        QFETCH(bool, dropped);
+        auto secure = std::make_shared<testsupport::FakeKeyValueStore>();
+        auto data = std::make_shared<testsupport::FakeKeyValueStore>();
+        const std::shared_ptr<HttpCloudVault> vault = HttpCloudVault::create(std::make_shared<CloudHttp>(), secure, data);
+        AppControllerFixture f(vault);
+        Profile deleted = Profile::create("Shop").withController(controllerAt("c1", "k1", {}));
+        deleted.id = QStringLiteral("p1");
+        if (kind != "local")
+            deleted.cloud = bindingOf("x", kind == "owner");
+        Profile kept = Profile::create("Bar").withController(controllerAt("c2", "k2", {}));
+        kept.id = QStringLiteral("p2");
+        kept.cloud = bindingOf("y", true);
+        runTask(f.profiles->upsert(deleted));
+        runTask(f.profiles->upsert(kept));
+        runTask(f.app->loadProfiles());
+        for (const QString& id : { QStringLiteral("x"), QStringLiteral("y") }) {
+            data->values.insert("cloud_outbox_" + id, "[]");
+            data->values.insert("cloud_snapshot_" + id, "{}");
+        }
+        secure->values.insert("cloud_owner_" + deleted.id, "{}");
+        secure->values.insert("cloud_owner_" + kept.id, "{}");
+        if (storeFails)
+            f.profileValues->failNext("write", "disk full");
+
+        runTask(f.app->deleteProfile(deleted.id));
+        QCOMPARE(f.state().saveFailed, storeFails);
+        QCOMPARE(data->values.contains("cloud_outbox_x"), !dropped);
+        QCOMPARE(data->values.contains("cloud_snapshot_x"), !dropped);
+        QCOMPARE(secure->values.contains("cloud_owner_" + deleted.id), !dropped);
+        QVERIFY(data->values.contains("cloud_outbox_y") && data->values.contains("cloud_snapshot_y"));
+        QVERIFY(secure->values.contains("cloud_owner_" + kept.id));
+        vault->close();
     }
 
     void profileAndControllerEdits()

@@ -11,6 +11,7 @@
 #include "ui/root/home_screen.h"
 #include "ui/root/lock_page.h"
 #include "ui/root/splash_screen.h"
+#include "ui/screens/settings/lock_card.h"
 #include "ui/widgets/alerts.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/navigator.h"
@@ -36,9 +37,9 @@ struct GateFixture {
         unlocked = f.registry.read(appUnlockedProvider);
     }
 
-    void mount()
+    void mount(std::optional<ScreenFactory> factory = std::nullopt)
     {
-        gate = new BiometricGate(*f.frame(), screens.factory());
+        gate = new BiometricGate(*f.frame(), factory ? *factory : screens.factory());
         f.frame()->setContent(gate);
         // The stored flag is read from the event loop.
         QCoreApplication::processEvents();
@@ -64,6 +65,19 @@ struct GateFixture {
     {
         driver.advanceTo(gate->splash()->animation(), SplashScreen::kMountMs);
         QVERIFY(gate->splash()->screenSwitch());
+    }
+    // The settings' lock card as the first screen, switched to `on` after a passed check.
+    void mountWithLockCard()
+    {
+        ScreenFactory withCard = screens.factory();
+        withCard.connect = [](UiContext& context) { return new BiometricLockCard(context); };
+        mount(withCard);
+    }
+    bool switchLockInTheSettings(bool on)
+    {
+        return waitForKey(f.window(), QStringLiteral("biometric-lock-toggle"))
+            && tapKey(f.window(), QStringLiteral("biometric-lock-toggle"))
+            && spinUntil([&] { return runTask(f.core.settings->getBiometricLock()) == on; });
     }
 
     SteppingAnimationDriver driver;
@@ -263,6 +277,47 @@ private slots:
         QVERIFY(g.unlocked->value());
         QCOMPARE(g.gate->splash(), splash.data());
         QVERIFY(g.reasons().isEmpty());
+    }
+
+    void theLockSwitchedInTheSettingsCountsAtOnce()
+    {
+        GateFixture g(false);
+        g.mountWithLockCard();
+        QVERIFY(g.f.show());
+        g.mountSwitch();
+        QPointer<SplashScreen> first = g.gate->splash();
+
+        // Switched on: the window stays open, and the minute in the background now locks it.
+        QVERIFY(g.switchLockInTheSettings(true));
+        QVERIFY(g.unlocked->value());
+        QCOMPARE(g.gate->splash(), first.data());
+        QCOMPARE(g.reasons(), QStringList { g.f.context().l10n().lockPromptLock() });
+        g.report(State::paused);
+        QVERIFY(!g.unlocked->value());
+        g.f.lockClock->local += 61s;
+        g.f.lockClock->sinceBoot += 61s;
+        g.f.biometrics->gate.close();
+        g.report(State::resumed);
+        QVERIFY(!first);
+        QVERIFY(g.gate->lockPage()->isVisibleTo(g.gate));
+        QVERIFY(!g.unlocked->value());
+        g.f.biometrics->gate.open();
+        QVERIFY(spinUntil([&] { return g.unlocked->value(); }));
+
+        // Switched off: no more re-locks, and the background no longer closes the tools.
+        g.mountSwitch();
+        QPointer<SplashScreen> second = g.gate->splash();
+        QVERIFY(g.switchLockInTheSettings(false));
+        QVERIFY(g.unlocked->value());
+        g.report(State::paused);
+        QVERIFY(g.unlocked->value());
+        g.f.lockClock->local += 2min;
+        g.f.lockClock->sinceBoot += 2min;
+        g.report(State::resumed);
+        QVERIFY(g.unlocked->value());
+        QCOMPARE(g.gate->splash(), second.data());
+        QVERIFY(!g.lockShown());
+        QCOMPARE(g.reasons().size(), 3);
     }
 
     void aReLockHidesOpenDialogsUntilTheUnlock()

@@ -4,6 +4,7 @@
 #include "platform/biometrics.h"
 #include "platform/lock_clock.h"
 #include "platform/motion_preference.h"
+#include "state/app_lock_switch.h"
 #include "state/app_providers.h"
 #include "state/app_unlocked.h"
 #include "storage/settings_store.h"
@@ -48,6 +49,7 @@ BiometricGate::BiometricGate(AppFrame& frame, ScreenFactory factory, QWidget* pa
 
     connect(m_lockPage, &LockPage::unlockPressed, this, [this] { spawn(unlock(), "unlocking the app"); });
     connect(m_lifecycle.get(), &AppLifecycle::stateChanged, this, &BiometricGate::lifecycleChanged);
+    connect(registry.read(appLockSwitchProvider).get(), &AppLockSwitch::switched, this, &BiometricGate::lockSwitched);
     // From the event loop, once the creator has placed the gate in the frame: a page shown (and
     // so styled) before its final place keeps the look of the style it was first shown under.
     QTimer::singleShot(0, this, [this] { spawn(load(), "reading the app lock"); });
@@ -141,6 +143,17 @@ void BiometricGate::lifecycleChanged(AppLifecycle::State state)
     case AppLifecycle::State::detached:
         break;
     }
+}
+
+void BiometricGate::lockSwitched(bool enabled)
+{
+    // Switched from the settings, so behind an open lock and after a passed check. A background
+    // time noted under the old flag must not count under a later one.
+    m_enabled = enabled;
+    m_unlocked = true;
+    if (!enabled)
+        m_background.reset();
+    publish();
 }
 
 void BiometricGate::publish()

@@ -25,7 +25,9 @@ class SplashScreen;
 // minute or more in the background the lock closes again, measured on the local clock and on the
 // time since boot, so neither a clock set back nor a suspend keeps it open. While locked the
 // frame's dialogs, popups and toasts are hidden (not closed), so nothing behind the lock can be
-// seen or reached, and they come back after the unlock.
+// seen or reached, and they come back after the unlock. A change of the flag in the settings counts
+// at once: the window stays open, since the change asked the check, and the background rule
+// follows the new flag from then on.
 class BiometricGate : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +52,7 @@ private:
     QCoro::Task<void> load();
     QCoro::Task<void> unlock();
     void lifecycleChanged(AppLifecycle::State state);
+    void lockSwitched(bool enabled);
     void publish();
     void rebuild();
 

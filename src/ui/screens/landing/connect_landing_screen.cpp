@@ -4,6 +4,7 @@
 #include "l10n/localization_scope.h"
 #include "state/app_controller.h"
 #include "ui/cloud/cloud_buttons.h"
+#include "ui/profile_actions.h"
 #include "ui/screens/landing/landing_empty_state.h"
 #include "ui/screens/landing/landing_layout.h"
 #include "ui/screens/profiles/profile_tile.h"
@@ -146,9 +147,9 @@ QScrollArea* ConnectLandingScreen::buildList(const Shown& shown)
         // While a connect runs, the rows neither connect nor delete.
         if (!shown.connecting) {
             actions.tap = [appPointer, profile] { spawn(appPointer->connectProfile(profile), "connecting a profile"); };
-            // As the list offers it: at once, without a confirmation.
+            // At once, without a confirmation, unless the profile holds a cloud owner key.
             actions.remove
-                = [appPointer, id = profile.id] { spawn(appPointer->deleteProfile(id), "deleting a profile"); };
+                = [this, appPointer, profile] { spawn(deleteProfile(this, appPointer, profile), "deleting a profile"); };
         }
         column->addWidget(new ProfileTile(m_context, profile, isSelected, std::move(actions)));
         column->addSpacing(8);

@@ -151,8 +151,9 @@ void ControllersTab::syncProfiles()
                 = [app, profile] { spawn(app->connectProfile(profile), "connecting a profile from the profiles tab"); };
         }
         if (!selected) {
-            actions.remove
-                = [app, id = profile.id] { spawn(app->deleteProfile(id), "deleting a profile from the profiles tab"); };
+            actions.remove = [this, app, profile] {
+                spawn(deleteProfile(this, app, profile), "deleting a profile from the profiles tab");
+            };
         }
         if (!profile.controllers.isEmpty()) {
             actions.share = [this, profile] {

@@ -76,7 +76,9 @@ VoucherHistoryCard::VoucherHistoryCard(UiContext& context, Today today, QWidget*
     connect(m_clear, &QPushButton::clicked, this, [this] { spawn(clear(), "deleting the voucher history"); });
     watchState(this, m_context, [this] { sync(); });
     sync();
-    spawn(load(), "loading the voucher history");
+    // Under the guard, as every change: a switch that finished during the reads would be
+    // overwritten by the earlier reading.
+    spawn(guard([this] { return load(); }), "loading the voucher history");
 }
 
 QString VoucherHistoryCard::exportFileName(const QDate& date)

@@ -27,7 +27,8 @@ struct VoucherHistoryCardState {
 // The encrypted voucher history: switching recording on (after a confirmation) and off, the
 // number of entries and where they are kept, the CSV export through the save dialog, and the
 // deletion (after a confirmation). One of switching, exporting and deleting runs at a time, and
-// the controls wait meanwhile. Loads once when created and again after a deletion.
+// the controls wait meanwhile. Loads once when created, with the controls waiting too, and again
+// after a deletion.
 class VoucherHistoryCard : public KitCard {
     Q_OBJECT
 public:

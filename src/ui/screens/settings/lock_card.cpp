@@ -2,6 +2,7 @@
 
 #include "async/spawn.h"
 #include "platform/biometrics.h"
+#include "state/app_lock_switch.h"
 #include "state/app_providers.h"
 #include "storage/settings_store.h"
 #include "ui/screens/settings/switch_row.h"
@@ -17,6 +18,7 @@ BiometricLockCard::BiometricLockCard(UiContext& context, QWidget* parent)
     , m_context(context)
     , m_biometrics(context.registry().read(biometricsProvider))
     , m_settings(context.registry().read(settingsStoreProvider))
+    , m_lockSwitch(context.registry().read(appLockSwitchProvider))
     , m_row(new SwitchRow(QStringLiteral("biometric-lock-toggle"), QStringLiteral("lock"), this))
 {
     setObjectName(QStringLiteral("settings-lock-card"));
@@ -71,6 +73,7 @@ QCoro::Task<void> BiometricLockCard::toggle(bool value)
     const QPointer<BiometricLockCard> self(this);
     const std::shared_ptr<Biometrics> biometrics = m_biometrics;
     const std::shared_ptr<SettingsStore> settings = m_settings;
+    const std::shared_ptr<AppLockSwitch> lockSwitch = m_lockSwitch;
     const AppLocalizations l10n = m_context.l10n();
     m_busy = true;
     sync();
@@ -82,6 +85,8 @@ QCoro::Task<void> BiometricLockCard::toggle(bool value)
         const bool passed = co_await std::move(check);
         if (passed && self) {
             co_await settings->setBiometricLock(value);
+            // Also when the card went meanwhile: the flag is stored, so the gate must know.
+            lockSwitch->announce(value);
             if (self)
                 m_enabled = value;
         }

@@ -6,14 +6,15 @@
 
 #include <memory>
 
+class AppLockSwitch;
 class Biometrics;
 class SettingsStore;
 class SwitchRow;
 class UiContext;
 
 // The app lock: whether the biometric check runs at start. Each change asks the check first and is
-// stored only when it passes. The card takes no room on a device without the check. The lock page
-// reads the stored flag at start, so a change counts from the next start.
+// stored only when it passes. The card takes no room on a device without the check. A stored change
+// is announced to the lock gate, which follows it at once.
 class BiometricLockCard : public KitCard {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ private:
     UiContext& m_context;
     std::shared_ptr<Biometrics> m_biometrics;
     std::shared_ptr<SettingsStore> m_settings;
+    std::shared_ptr<AppLockSwitch> m_lockSwitch;
     SwitchRow* m_row;
     bool m_supported = false;
     bool m_enabled = false;

@@ -15,6 +15,7 @@
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_icon.h"
 #include "ui/widgets/kit_label.h"
+#include "ui/widgets/navigator.h"
 
 #include <QTest>
 
@@ -206,6 +207,56 @@ private slots:
         QVERIFY(spinUntil([&] { return f.state().screen == AppScreen::home; }));
         QCOMPARE(f.state().selectedProfileId, std::optional<QString>("p2"));
         QVERIFY(f.core.controller.requests.contains("GET cellar.example /sites"));
+    }
+
+    // Only the owner key of a cloud copy is worth a question: it exists nowhere else.
+    void anOwnerProfileAsksBeforeItIsDeleted_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("local") << "local" << false << false;
+        QTest::newRow("member") << "member" << false << false;
+        QTest::newRow("owner, cancelled") << "owner" << true << false;
+        QTest::newRow("owner, confirmed") << "owner" << true << true;
+    }
+    void anOwnerProfileAsksBeforeItIsDeleted()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, asks);
+        QFETCH(bool, confirm);
+        QList<Profile> profiles = threeProfiles();
+        if (kind != "local") {
+            auto binding = std::make_shared<CloudProfileBinding>();
+            binding->server = "https://cloud.example";
+            binding->id = "3f2a6c1e-0000-4000-8000-000000000002";
+            binding->key = "k";
+            binding->token = "t";
+            binding->owner = kind == "owner";
+            profiles[1].cloud = binding;
+        }
+        WithProfiles w(profiles);
+        QVERIFY(w.ready);
+        UiFixture& f = w.f;
+        const AppLocalizations l10n = f.context().l10n();
+
+        tile(f, "p2")->actions().remove();
+        if (asks) {
+            QVERIFY(waitForKey(f.window(), "profile-delete-owner-confirm"));
+            QVERIFY(byText(f.window(), l10n.profileDeleteOwnerTitle()));
+            QVERIFY(byText(f.window(), l10n.profileDeleteOwnerBody()));
+            QCOMPARE(button(f, "profile-delete-owner-confirm")->caption(), l10n.profileDeleteOwnerConfirm());
+            QCOMPARE(runTask(f.core.profiles->list()).size(), 3);
+            QVERIFY(tapKey(f.window(), confirm ? "profile-delete-owner-confirm" : "confirm-cancel"));
+        }
+        const bool deleted = !asks || confirm;
+        QVERIFY(spinUntil([&] { return !f.context().navigator().canPop() && tiles(f).size() == (deleted ? 2 : 3); }));
+        QCOMPARE(runTask(f.core.profiles->list()).size(), deleted ? 2 : 3);
+        // Deleted, its local cloud keys and data go with it.
+        QStringList forgotten;
+        for (const Profile& profile : f.core.vault->forgotten)
+            forgotten << profile.id;
+        QCOMPARE(forgotten, deleted && kind != "local" ? QStringList { "p2" } : QStringList {});
     }
 
     void whileConnectingNothingConnectsOrDeletesAndTheAddButtonsRest()

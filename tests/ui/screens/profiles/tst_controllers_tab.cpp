@@ -1,3 +1,4 @@
+#include "models/cloud_profile_binding.h"
 #include "support/spin_until.h"
 #include "support/ui/pending_task.h"
 #include "support/ui/screenshots.h"
@@ -12,6 +13,7 @@
 #include "ui/screens/profiles/reachability_dot.h"
 #include "ui/screens/profiles/tile_parts.h"
 #include "ui/widgets/eliding_label.h"
+#include "ui/widgets/navigator.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -160,6 +162,42 @@ private slots:
         QVERIFY(spinUntil([&] { return t.profileTile("p2") && t.profileTile("p2")->isChecked(); }));
         QVERIFY(!t.profileTile("p1")->isChecked());
         QCOMPARE(t.shownControllers(), QStringList { "c3" });
+    }
+
+    void anOwnerProfileIsDeletedOnlyOnConfirmation()
+    {
+        Tab t;
+        QList<Profile> profiles = threeProfiles();
+        auto binding = std::make_shared<CloudProfileBinding>();
+        binding->server = "https://cloud.example";
+        binding->id = "3f2a6c1e-0000-4000-8000-000000000002";
+        binding->key = "k";
+        binding->token = "t";
+        binding->owner = true;
+        profiles[1].cloud = binding;
+        QVERIFY(connectFirst(t.f, profiles));
+        QVERIFY(t.open());
+        const AppLocalizations l10n = t.f.context().l10n();
+
+        QVERIFY(tapKey(t.f.window(), "delete-profile-p2"));
+        QVERIFY(waitForKey(t.f.window(), "profile-delete-owner-confirm"));
+        QVERIFY(byText(t.f.window(), l10n.profileDeleteOwnerTitle()));
+        QVERIFY(tapKey(t.f.window(), "confirm-cancel"));
+        QVERIFY(spinUntil([&] { return !t.f.context().navigator().canPop(); }));
+        QCOMPARE(t.f.core.storedProfiles().size(), 3);
+        QVERIFY(t.profileTile("p2"));
+
+        QVERIFY(tapKey(t.f.window(), "delete-profile-p2"));
+        QVERIFY(waitForKey(t.f.window(), "profile-delete-owner-confirm"));
+        QVERIFY(tapKey(t.f.window(), "profile-delete-owner-confirm"));
+        QVERIFY(spinUntil([&] { return t.f.core.storedProfiles().size() == 2 && !t.profileTile("p2"); }));
+        QCOMPARE(t.f.core.vault->forgotten.size(), 1);
+        QCOMPARE(t.f.core.vault->forgotten.first().id, QStringLiteral("p2"));
+
+        // A local profile goes at the first click, as before.
+        QVERIFY(tapKey(t.f.window(), "delete-profile-p3"));
+        QVERIFY(spinUntil([&] { return t.f.core.storedProfiles().size() == 1; }));
+        QVERIFY(!t.f.context().navigator().canPop());
     }
 
     void theSelectedProfilesControllersAreListedUnderIt()

@@ -157,6 +157,30 @@ private slots:
         QVERIFY(!c.history().enabled);
     }
 
+    void aSwitchDuringTheFirstLoadIsNotOverwritten()
+    {
+        Card c;
+        c.fill(2, false);
+        c.history().loadGate.close();
+        QVERIFY(c.mount(false));
+        // The flag is read; the entries are still being decrypted.
+        QVERIFY(tapKey(c.window(), "history-toggle"));
+        if (c.dialogOpen()) {
+            QVERIFY(c.answer("history-enable-confirm"));
+            QVERIFY(spinUntil([&] { return c.history().enabled; }));
+        }
+        c.history().loadGate.open();
+        QVERIFY(spinUntil([&] { return c.idle() && c.state().count; }));
+        QCOMPARE(c.checked("history-toggle"), c.history().enabled);
+        QCOMPARE(c.shown("history-off"), !c.history().enabled);
+
+        // Once loaded, the switch works as always.
+        QVERIFY(tapKey(c.window(), "history-toggle"));
+        QVERIFY(c.answer("history-enable-confirm"));
+        QVERIFY(spinUntil([&] { return c.idle() && c.checked("history-toggle"); }));
+        QVERIFY(c.history().enabled);
+    }
+
     void aRefusedSwitchShowsItsToast_data()
     {
         QTest::addColumn<bool>("on");
