@@ -155,11 +155,15 @@ private slots:
                                   printVouchers(service, english(), vouchers(10), QStringLiteral("Guest"), kJoin));
         QVERIFY(testsupport::spinUntil([] { return openPrintDialog() != nullptr; }));
         QVERIFY(!printed->done);
+        // Answered from inside the event loop, as a click is: the dialog's deferred deletion then
+        // runs on the same turn.
         QPrintDialog* dialog = openPrintDialog();
-        if (accept)
-            dialog->accept();
-        else
-            dialog->reject();
+        QTimer::singleShot(0, dialog, [dialog, accept] {
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
         QVERIFY(testsupport::spinUntil([&] { return printed->done; }, 60000));
         QVERIFY(!printed->failure);
         QCOMPARE(*printed->value, accept);
