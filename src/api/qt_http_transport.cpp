@@ -11,6 +11,9 @@
 
 namespace {
 
+// What Qt's network thread may read ahead of the body taken so far.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+
 QNetworkRequest networkRequest(const HttpRequest& request)
 {
     QNetworkRequest result(request.url);
@@ -126,8 +129,13 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
     QObject::connect(&deadlineTimer, &QTimer::timeout, reply, [&] { abortFor(deadlineReason); });
     deadlineTimer.start(request.timeout.value_or(m_overallTimeout));
 
-    // The body is cut off as it arrives, before it is all in memory: Qt buffers it without a limit.
-    // The guard lives in this frame, so the reply's later signals reach nothing of it.
+    // The body is cut off as it arrives, before it is all in memory. Qt's network thread reads only
+    // while the reply's own buffer has room, and the body is taken from it into a capped one here:
+    // unbounded, that thread would go on reading an aborted endless reply at full speed, and closing
+    // the client would then wait seconds for it. The guard lives in this frame, so the reply's later
+    // signals reach nothing of it.
+    reply->setReadBufferSize(kReadBufferBytes);
+    QByteArray body;
     QObject sizeGuard;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &sizeGuard, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -135,7 +143,10 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
             abortFor(AbortReason::tooLarge);
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &sizeGuard, [&] {
-        if (reply->bytesAvailable() > maxReplyBytes)
+        if (reason != AbortReason::none)
+            return;
+        body += reply->readAll();
+        if (body.size() > maxReplyBytes)
             abortFor(AbortReason::tooLarge);
     });
 
@@ -181,7 +192,10 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request)
     response.status = status.toInt();
     for (const auto& [name, value] : reply->rawHeaderPairs())
         response.headers.append({ name, value });
-    response.body = reply->readAll();
+    body += reply->readAll();
+    if (body.size() > maxReplyBytes)
+        throw TransportFailure(QStringLiteral("The reply is too large"));
+    response.body = std::move(body);
     co_return response;
 }
 

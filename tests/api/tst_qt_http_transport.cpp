@@ -11,6 +11,14 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 using namespace std::chrono_literals;
 using testsupport::expectFailure;
 using testsupport::FakeHttpServer;
@@ -19,6 +27,77 @@ using testsupport::ScriptedReply;
 using Action = ScriptedReply::Action;
 
 Q_DECLARE_METATYPE(ScriptedReply)
+
+namespace {
+
+// A server on a thread of its own that answers one request with a body that never ends, written
+// as fast as the client takes it, until a write fails because the client closed the connection.
+class EndlessBodyServer {
+public:
+    EndlessBodyServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(m_listener, 1) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            qFatal("the endless body server cannot listen");
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~EndlessBodyServer()
+    {
+        // Unblocks the accept or the write of a test that failed.
+        m_stopping = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (const int connection = m_connection.load(); connection >= 0)
+            ::shutdown(connection, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listener);
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/endless").arg(m_port); }
+    qint64 written() const { return m_written; }
+    bool clientClosed() const { return m_clientClosed; }
+
+private:
+    void serve()
+    {
+        const int connection = ::accept(m_listener, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        m_connection = connection;
+        QByteArray head;
+        char byte = 0;
+        while (!head.endsWith("\r\n\r\n") && ::recv(connection, &byte, 1, 0) == 1)
+            head += byte;
+        const QByteArray start = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[";
+        ::send(connection, start.constData(), size_t(start.size()), MSG_NOSIGNAL);
+        const QByteArray chunk(64 * 1024, ' ');
+        while (!m_stopping) {
+            const ssize_t sent = ::send(connection, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+            if (sent <= 0) {
+                m_clientClosed = !m_stopping;
+                break;
+            }
+            m_written += sent;
+        }
+        m_connection = -1;
+        ::close(connection);
+    }
+
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::atomic<int> m_connection { -1 };
+    std::atomic<bool> m_stopping { false };
+    std::atomic<bool> m_clientClosed { false };
+    std::atomic<qint64> m_written { 0 };
+};
+
+} // namespace
 
 class QtHttpTransportTest : public QObject {
     Q_OBJECT
@@ -222,6 +301,21 @@ private slots:
         QCOMPARE(failure.detail(), QStringLiteral("The reply is too large"));
         // The server could not push much more than the cap: the client stopped taking it.
         QVERIFY2(server.streamedBytes() <= streamedAtMost, qPrintable(QString::number(server.streamedBytes())));
+    }
+
+    // Cut off, an endless reply is let go of at once: Qt's network thread closes the connection
+    // instead of reading on at full speed, which would hold up the client's closing for seconds.
+    void cutOffEndlessReplyClosesTheConnection()
+    {
+        EndlessBodyServer server;
+        auto transport = std::make_shared<QtHttpTransport>(std::make_shared<CertificatePin>());
+        HttpRequest request;
+        request.url = QUrl(server.url());
+        const auto failure = expectFailure<TransportFailure>(transport->send(request));
+        QCOMPARE(failure.message(), QStringLiteral("The reply is too large"));
+        // The client is still there: the connection ends because the reply was dropped.
+        QVERIFY2(testsupport::spinUntil([&] { return server.clientClosed(); }, 30000),
+            qPrintable(QString::number(server.written())));
     }
 
     // Bytes that keep coming, too slowly for a useful answer, still end with the overall limit.

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QCoro/QCoroSignal>
+#include <QCoroFuture>
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
@@ -10,30 +10,29 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 namespace {
 
-constexpr int kMaxRenderDpi = 600;
-
-} // namespace
-
-QPageLayout a4PrintLayout()
+int maxRenderDpi(PrintDetail detail)
 {
-    return QPageLayout(
-        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    return detail == PrintDetail::sheet ? 300 : 600;
 }
 
-QPageLayout labelPrintLayout(double widthMm, double heightMm)
+// A long document prints for a minute: it runs on threads of its own, so the storage work queued
+// on the global pool never waits behind it.
+QThreadPool& printThreads()
 {
-    // Matched exactly: a fuzzy match could turn a label into the nearest standard paper.
-    const QPageSize size(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    static QThreadPool pool;
+    return pool;
 }
 
-void printDocument(QPrinter& printer, const QByteArray& pdf)
+void printPages(QPrinter& printer, const QByteArray& pdf, int maxDpi)
 {
     QByteArray bytes = pdf;
     QBuffer buffer(&bytes);
@@ -42,7 +41,7 @@ void printDocument(QPrinter& printer, const QByteArray& pdf)
     document.load(&buffer);
     if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
         throw std::runtime_error("The document to print could not be read");
-    const int dpi = std::min(printer.resolution(), kMaxRenderDpi);
+    const int dpi = std::min(printer.resolution(), maxDpi);
     QPainter painter;
     if (!painter.begin(&printer))
         throw std::runtime_error("The printer could not be started");
@@ -61,24 +60,89 @@ void printDocument(QPrinter& printer, const QByteArray& pdf)
     painter.end();
 }
 
-QCoro::Task<bool> QtPrintService::print(QString jobName, QPageLayout initial, bool dynamic, Build build)
+} // namespace
+
+QPageLayout a4PrintLayout()
+{
+    return QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+}
+
+QPageLayout labelPrintLayout(double widthMm, double heightMm)
+{
+    // Matched exactly: a fuzzy match could turn a label into the nearest standard paper.
+    const QPageSize size(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+QCoro::Task<> printDocument(std::shared_ptr<QPrinter> printer, QByteArray pdf, PrintDetail detail)
+{
+    auto printed = std::make_shared<QPromise<void>>();
+    printed->start();
+    const QFuture<void> done = printed->future();
+    printThreads().start([printed, printer, pdf, maxDpi = maxRenderDpi(detail)]() mutable {
+        try {
+            printPages(*printer, pdf, maxDpi);
+        } catch (...) {
+            printed->setException(std::current_exception());
+        }
+        // The printer goes with the waiting side, on its own thread.
+        printer.reset();
+        printed->finish();
+    });
+    co_await done;
+}
+
+QtPrintService::QtPrintService(QString outputFile)
+    : m_outputFile(std::move(outputFile))
+{
+}
+
+QCoro::Task<bool> QtPrintService::print(
+    QString jobName, QPageLayout initial, bool dynamic, PrintDetail detail, Build build)
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(jobName);
     printer->setPageLayout(initial);
     printer->setFullPage(true);
+    // Before the dialog is built: Qt's own dialog takes the file name then and writes its own back
+    // on accept.
+    if (!m_outputFile.isEmpty())
+        printer->setOutputFileName(m_outputFile);
     QByteArray bytes;
     if (!dynamic)
         bytes = co_await build(initial);
+    // Not deleted on close: the printer's settings are read from it after it finished, and it goes
+    // when this call does, however it ends.
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    std::unique_ptr<QPointer<QPrintDialog>, void (*)(QPointer<QPrintDialog>*)> owner(
+        &dialog, [](QPointer<QPrintDialog>* held) {
+            if (*held)
+                (*held)->deleteLater();
+        });
+    // Answered when the dialog finishes, also inside open() as a native dialog may, and as a cancel
+    // when it goes without finishing (its window closed under it).
+    auto answer = std::make_shared<QPromise<int>>();
+    answer->start();
+    const auto settle = [answer](int result) {
+        if (answer->future().isFinished())
+            return;
+        answer->addResult(result);
+        answer->finish();
+    };
+    QObject::connect(dialog.data(), &QDialog::finished, dialog.data(), settle);
+    QObject::connect(dialog.data(), &QObject::destroyed, [settle] { settle(QDialog::Rejected); });
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (result != QDialog::Accepted)
+    const QFuture<int> finished = answer->future();
+    const int result = co_await finished;
+    if (result != QDialog::Accepted || !dialog)
         co_return false;
+    // The dialog wrote the chosen printer and paper into the printer when it was accepted.
+    const QPageLayout chosen = printer->pageLayout();
+    owner.reset();
     if (dynamic)
-        bytes = co_await build(printer->pageLayout());
-    printDocument(*printer, bytes);
+        bytes = co_await build(chosen);
+    co_await printDocument(printer, bytes, detail);
     co_return true;
 }
 

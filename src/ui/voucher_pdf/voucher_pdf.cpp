@@ -228,7 +228,8 @@ QCoro::Task<bool> printVouchers(PrintService& printer, AppLocalizations l10n, QL
 {
     const QByteArray bytes = co_await buildVoucherPdf(l10n, vouchers, networkName, joinData);
     PrintService::Build build = [bytes](QPageLayout) -> QCoro::Task<QByteArray> { co_return bytes; };
-    co_return co_await printer.print(QStringLiteral("unifi-vouchers.pdf"), a4PrintLayout(), false, std::move(build));
+    co_return co_await printer.print(
+        QStringLiteral("unifi-vouchers.pdf"), a4PrintLayout(), false, PrintDetail::sheet, std::move(build));
 }
 
 QCoro::Task<> shareVoucherPdf(SaveDialog& dialog, AppLocalizations l10n, QList<Voucher> vouchers,
@@ -245,7 +246,7 @@ QCoro::Task<bool> printVoucherSheet(
         l10n, vouchers, options.layout, options.sheet, options.wifiName, options.wifiQrData);
     PrintService::Build build = [bytes](QPageLayout) -> QCoro::Task<QByteArray> { co_return bytes; };
     co_return co_await printer.print(
-        QStringLiteral("unifi-voucher-sheet.pdf"), a4PrintLayout(), false, std::move(build));
+        QStringLiteral("unifi-voucher-sheet.pdf"), a4PrintLayout(), false, PrintDetail::labels, std::move(build));
 }
 
 QCoro::Task<> shareVoucherSheetPdf(
@@ -266,6 +267,6 @@ QCoro::Task<bool> printVoucherLabels(PrintService& printer, AppLocalizations l10
         co_return co_await buildVoucherLabelPdf(
             l10n, vouchers, layout, VoucherLabelSize { paper.width(), paper.height() }, wifiName, joinData);
     };
-    co_return co_await printer.print(
-        QStringLiteral("unifi-voucher-labels.pdf"), labelPrintLayout(size.widthMm, size.heightMm), true, build);
+    co_return co_await printer.print(QStringLiteral("unifi-voucher-labels.pdf"),
+        labelPrintLayout(size.widthMm, size.heightMm), true, PrintDetail::labels, build);
 }

@@ -20,6 +20,7 @@ public:
         QString name;
         QPageLayout initial;
         bool dynamic = false;
+        PrintDetail detail = PrintDetail::sheet;
         QByteArray bytes;
     };
 
@@ -28,9 +29,10 @@ public:
     QStringList printerNames;
     QList<Job> jobs;
 
-    QCoro::Task<bool> print(QString jobName, QPageLayout initial, bool dynamic, Build build) override
+    QCoro::Task<bool> print(
+        QString jobName, QPageLayout initial, bool dynamic, PrintDetail detail, Build build) override
     {
-        jobs.append({ jobName, initial, dynamic, {} });
+        jobs.append({ jobName, initial, dynamic, detail, {} });
         if (answer == Answer::Fail)
             throw std::runtime_error("the printing service failed");
         if (answer == Answer::Cancel)

@@ -20,10 +20,11 @@ public:
     bool failPrinters = false;
     int printerQueries = 0;
 
-    QCoro::Task<bool> print(QString jobName, QPageLayout initial, bool dynamic, Build build) override
+    QCoro::Task<bool> print(
+        QString jobName, QPageLayout initial, bool dynamic, PrintDetail detail, Build build) override
     {
         co_await gate.passage();
-        co_return co_await script.print(std::move(jobName), std::move(initial), dynamic, std::move(build));
+        co_return co_await script.print(std::move(jobName), std::move(initial), dynamic, detail, std::move(build));
     }
 
     QCoro::Task<QStringList> printers() override

@@ -2,19 +2,45 @@
 #include "support/fake_save_dialog.h"
 #include "support/pdf_tools.h"
 #include "support/run_task.h"
+#include "support/spin_until.h"
 #include "support/ui/fake_print_service.h"
+#include "support/ui/pending_task.h"
 #include "ui/platform/print_service.h"
 #include "ui/voucher_pdf/voucher_pdf.h"
 
 #include <QApplication>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace pdf_fixtures;
 using testsupport::FakePrintService;
 using testsupport::PdfTools;
 using testsupport::runTask;
+
+namespace {
+
+QPrintDialog* openPrintDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QPrintDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+std::shared_ptr<QPrinter> pdfPrinter(const QString& path)
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setPageLayout(a4PrintLayout());
+    printer->setFullPage(true);
+    return printer;
+}
+
+} // namespace
 
 class PrintServiceTest : public QObject {
     Q_OBJECT
@@ -34,6 +60,9 @@ private slots:
         QCOMPARE(printer.jobs[0].dynamic, false);
         QCOMPARE(printer.jobs[1].dynamic, false);
         QCOMPARE(printer.jobs[2].dynamic, true);
+        QCOMPARE(printer.jobs[0].detail, PrintDetail::sheet);
+        QCOMPARE(printer.jobs[1].detail, PrintDetail::labels);
+        QCOMPARE(printer.jobs[2].detail, PrintDetail::labels);
         for (int i : { 0, 1 }) {
             QCOMPARE(printer.jobs[i].initial.pageSize().id(), QPageSize::A4);
             QCOMPARE(printer.jobs[i].initial.margins(QPageLayout::Millimeter), QMarginsF(20, 20, 20, 20));
@@ -98,6 +127,59 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
+    // The real service with Qt's own dialog, writing a PDF: the call returns when the dialog is
+    // answered, and labels are built for the paper the dialog reports.
+    void printsThroughTheSystemDialog_data()
+    {
+        QTest::addColumn<bool>("labels");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("sheet printed") << false << true << 2;
+        QTest::newRow("sheet cancelled") << false << false << 0;
+        QTest::newRow("labels printed") << true << true << 3;
+        QTest::newRow("labels cancelled") << true << false << 0;
+    }
+    void printsThroughTheSystemDialog()
+    {
+        QFETCH(bool, labels);
+        QFETCH(bool, accept);
+        QFETCH(int, pages);
+        if (!PdfTools::available())
+            QSKIP("poppler-utils or zbar-tools are not installed");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+        QtPrintService service(path);
+        auto printed = labels ? testsupport::start(printVoucherLabels(service, english(), vouchers(3),
+                                    VoucherLabelLayout(), VoucherLabelSize { 89, 36 }, QStringLiteral("Guest"), kJoin))
+                              : testsupport::start(
+                                  printVouchers(service, english(), vouchers(10), QStringLiteral("Guest"), kJoin));
+        QVERIFY(testsupport::spinUntil([] { return openPrintDialog() != nullptr; }));
+        QVERIFY(!printed->done);
+        // Answered from inside the event loop, as a click is: the dialog's deferred deletion then
+        // runs on the same turn.
+        QPrintDialog* dialog = openPrintDialog();
+        QTimer::singleShot(0, dialog, [dialog, accept] {
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        QVERIFY(testsupport::spinUntil([&] { return printed->done; }, 60000));
+        QVERIFY(!printed->failure);
+        QCOMPARE(*printed->value, accept);
+        QVERIFY(testsupport::spinUntil([] { return openPrintDialog() == nullptr; }));
+        if (!accept) {
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const PdfTools result(file.readAll());
+        QCOMPARE(result.pages(), pages);
+    }
+
+    // The pages are drawn away from the event loop, which goes on turning while they print (Qt's
+    // PDF writer rounds page sizes to whole points).
     void printsEveryPageAtFullSize()
     {
         if (!PdfTools::available())
@@ -105,25 +187,26 @@ private slots:
         const QByteArray document = runTask(buildVoucherPdf(english(), vouchers(10), QStringLiteral("Guest"), kJoin));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("printed.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printer.setPageLayout(a4PrintLayout());
-        printer.setFullPage(true);
-        printDocument(printer, document);
+        int turns = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+        ticker.start(0);
+        runTask(printDocument(pdfPrinter(path), document, PrintDetail::sheet), 60000);
+        ticker.stop();
+        QVERIFY(turns > 0);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const PdfTools printed(file.readAll());
         QCOMPARE(printed.pages(), 2);
+        QCOMPARE(printed.info(QStringLiteral("Page size")).value_or(QString()), QStringLiteral("595 x 842 pts (A4)"));
     }
 
     void refusesBytesThatAreNoPdf()
     {
         QTemporaryDir dir;
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("never.pdf")));
-        QVERIFY_THROWS_EXCEPTION(std::exception, printDocument(printer, QByteArrayLiteral("not a document")));
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+            runTask(printDocument(pdfPrinter(dir.filePath(QStringLiteral("never.pdf"))),
+                QByteArrayLiteral("not a document"), PrintDetail::sheet)));
     }
 };
 
