@@ -169,16 +169,30 @@ private slots:
         QCOMPARE(c.f.mcpValues->calls, QStringList());
     }
 
+    void anUnsupportedServerLeavesNoGapInTheSettings()
+    {
+        Card c;
+        c.f.registry.overrideWithValue(mcpSupportedProvider, std::make_shared<bool>(false));
+        QVERIFY(c.f.connectPlain());
+        QVERIFY(c.open(new SettingsView(c.f.context())));
+        QVERIFY(waitForKey(c.window(), "settings-wifi-card"));
+        QWidget* tray = c.key("settings-tray-card");
+        QWidget* wifi = c.key("settings-wifi-card");
+        QVERIFY(tray);
+        QCOMPARE(
+            wifi->mapTo(c.window(), QPoint(0, 0)).y() - tray->mapTo(c.window(), QPoint(0, tray->height())).y(), 16);
+    }
+
     void runningShowsTheAddressAndServesTheCopiedToken()
     {
         Card c;
         QVERIFY(c.start(Start::running));
         QCOMPARE(c.text("mcp-status"), "Running at " + c.url());
         QCOMPARE(c.statusLine()->dotColor(), QColor::fromRgba(0xFF16A34A));
+        grabTo(c.window(), "mcp-running");
         QVERIFY(tapKey(c.window(), "mcp-copy-token"));
         QCOMPARE(c.f.clipboard->texts.size(), 1);
         QCOMPARE(exchange(c.port, c.f.clipboard->texts.last(), kPing).first, 200);
-        grabTo(c.window(), "mcp-running");
     }
 
     void aTakenPortSaysWhyAndTryAgainStartsIt()
@@ -347,12 +361,19 @@ private slots:
     {
         Card c;
         QVERIFY(c.start(Start::running));
+        // The card syncs before this handler, which was connected after it.
+        std::optional<McpRunState> runWhenHidden;
+        QObject::connect(c.controller().get(), &McpController::statusChanged, c.window(), [&] {
+            if (!runWhenHidden && !c.shown("mcp-status"))
+                runWhenHidden = c.run();
+        });
         QVERIFY(tapKey(c.window(), "mcp-toggle"));
         QVERIFY(spinUntil([&] { return c.f.mcpValues->values.value("mcp_enabled") == "false"; }));
         QVERIFY(spinUntil([&] { return !c.shown("mcp-status"); }));
         QCOMPARE(c.keysShown(), headerOnly);
         QVERIFY(!c.checked("mcp-toggle"));
         QVERIFY(spinUntil([&] { return c.run() == McpRunState::off; }));
+        QCOMPARE(runWhenHidden, std::optional<McpRunState>(McpRunState::running));
     }
 
     void allowRevokeIsStoredAndShown()
