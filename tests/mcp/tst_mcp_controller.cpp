@@ -8,6 +8,7 @@
 #include "state/registry.h"
 #include "support/app_controller_fixture.h"
 #include "support/fake_key_value_store.h"
+#include "support/mcp_exchange.h"
 #include "support/run_task.h"
 #include "support/spin_until.h"
 
@@ -18,53 +19,13 @@
 #include <stdexcept>
 
 using testsupport::AppControllerFixture;
+using testsupport::exchange;
 using testsupport::FakeKeyValueStore;
+using testsupport::freePort;
 using testsupport::runTask;
 using testsupport::spinUntil;
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-// One request on a fresh connection: the status and the body, or 0 when nothing came back.
-std::pair<int, QByteArray> exchange(quint16 port, const QString& token, const QByteArray& body)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(3000))
-        return { 0, {} };
-    socket.write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nAuthorization: Bearer "
-        + token.toUtf8() + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
-        + "\r\n\r\n" + body);
-    QByteArray buffer;
-    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { buffer += socket.readAll(); });
-    int status = 0;
-    QByteArray content;
-    spinUntil(
-        [&] {
-            const qsizetype end = buffer.indexOf("\r\n\r\n");
-            if (end < 0)
-                return false;
-            const QList<QByteArray> lines = buffer.left(end).split('\n');
-            qsizetype length = 0;
-            for (const QByteArray& line : lines) {
-                if (line.toLower().startsWith("content-length:"))
-                    length = line.mid(15).trimmed().toLongLong();
-            }
-            if (buffer.size() < end + 4 + length)
-                return false;
-            status = lines.front().split(' ').value(1).toInt();
-            content = buffer.mid(end + 4, length);
-            return true;
-        },
-        5000);
-    return { status, content };
-}
 
 const QByteArray kPing = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
 

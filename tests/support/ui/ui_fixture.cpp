@@ -1,5 +1,7 @@
 #include "support/ui/ui_fixture.h"
 
+#include "mcp/mcp_providers.h"
+#include "mcp/mcp_settings.h"
 #include "state/app_providers.h"
 #include "state/cloud_settings_sync.h"
 #include "support/run_task.h"
@@ -64,6 +66,8 @@ UiFixture::UiFixture(std::shared_ptr<CloudVault> vault, std::chrono::millisecond
     registry.overrideWithValue<ColorSchemeSource>(colorSchemeProvider, colorScheme);
     registry.overrideWithValue<MotionPreference>(motionPreferenceProvider, motion);
     registry.overrideWithValue<SystemLocales>(systemLocalesProvider, systemLocales);
+    registry.override(mcpSettingsStoreProvider,
+        [values = mcpValues](Registry&) { return std::make_shared<McpSettingsStore>(values); });
 
     localization.setLocale(AppLocale(QStringLiteral("en")));
     UiServices services;

@@ -11,6 +11,7 @@
 #include "support/app_controller_fixture.h"
 #include "support/fake_biometrics.h"
 #include "support/fake_clipboard.h"
+#include "support/fake_key_value_store.h"
 #include "support/fake_save_dialog.h"
 #include "support/fake_share_service.h"
 #include "support/fake_system_seams.h"
@@ -54,6 +55,9 @@ public:
     std::shared_ptr<FakeColorScheme> colorScheme = std::make_shared<FakeColorScheme>();
     std::shared_ptr<FakeMotionPreference> motion = std::make_shared<FakeMotionPreference>();
     std::shared_ptr<FakeSystemLocales> systemLocales = std::make_shared<FakeSystemLocales>();
+    // The MCP server's settings, token included, instead of the machine's secure store. The
+    // controller loads them on its first read, so a test seeds them before it opens a view.
+    std::shared_ptr<FakeKeyValueStore> mcpValues = std::make_shared<FakeKeyValueStore>();
     LocalizationScope localization;
 
     QMainWindow* window() const { return m_window.get(); }

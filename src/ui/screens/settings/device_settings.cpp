@@ -5,6 +5,7 @@
 #include "ui/screens/settings/history_card.h"
 #include "ui/screens/settings/language_card.h"
 #include "ui/screens/settings/lock_card.h"
+#include "ui/screens/settings/mcp_card.h"
 #include "ui/screens/settings/presets_card.h"
 #include "ui/screens/settings/storage_card.h"
 #include "ui/screens/settings/switch_row.h"
@@ -50,7 +51,7 @@ DeviceSettings::DeviceSettings(UiContext& context, QWidget* parent)
 
     column->addWidget(new LanguageCard(context, this));
     column->addWidget(m_tray);
-    // The MCP server's card comes here, after the tray's, once the MCP screens exist.
+    column->addWidget(new McpSettingsCard(context, this));
     column->addWidget(m_wifi);
     column->addWidget(new BiometricLockCard(context, this));
     column->addWidget(m_managed);

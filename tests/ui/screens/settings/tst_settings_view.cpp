@@ -15,9 +15,9 @@ using namespace testsupport;
 namespace {
 
 // The cards a settings view can show, in the order it shows them.
-const QStringList cardKeys { "settings-language-card", "settings-tray-card", "settings-wifi-card", "settings-lock-card",
-    "proxy-managed-settings", "settings-presets-card", "settings-storage-card", "settings-history-card",
-    "settings-links-card", "settings-about-card" };
+const QStringList cardKeys { "settings-language-card", "settings-tray-card", "mcp-card", "settings-wifi-card",
+    "settings-lock-card", "proxy-managed-settings", "settings-presets-card", "settings-storage-card",
+    "settings-history-card", "settings-links-card", "settings-about-card" };
 
 enum class Mode { plain, proxy, managed, sharedCloud };
 
