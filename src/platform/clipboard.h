@@ -12,6 +12,9 @@ public:
     virtual ~Clipboard() = default;
 
     virtual void setText(QString text) = 0;
+    // A secret (a password): marked for clipboard managers and histories to leave it out, and
+    // taken off the clipboard again after a while unless something else was copied since.
+    virtual void setSecretText(QString text) = 0;
     // The clipboard's text, or none when it holds no text. A failure to read reaches the caller.
     virtual QCoro::Task<std::optional<QString>> readText() = 0;
 };

@@ -15,12 +15,14 @@ namespace testsupport {
 class FakeClipboard : public Clipboard {
 public:
     QStringList texts;
+    QStringList secretTexts;
     std::optional<QString> pasteText;
     bool failRead = false;
     Gate readGate;
     int reads = 0;
 
     void setText(QString text) override { texts.append(text); }
+    void setSecretText(QString text) override { secretTexts.append(text); }
 
     QCoro::Task<std::optional<QString>> readText() override
     {

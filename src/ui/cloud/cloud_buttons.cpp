@@ -2,6 +2,7 @@
 
 #include "async/spawn.h"
 #include "l10n/localization_scope.h"
+#include "ui/cloud/recovery/cloud_recovery_restore_dialog.h"
 #include "ui/cloud/sharing/cloud_join_dialog.h"
 #include "ui/widgets/ui_context.h"
 
@@ -32,9 +33,9 @@ CloudJoinButton::CloudJoinButton(UiContext& context, bool enabled, int height, Q
 
 CloudRestoreButton::CloudRestoreButton(UiContext& context, bool enabled, int height, QWidget* parent)
     : KitButton(ButtonKind::ghost, parent)
-    , m_offered(enabled)
 {
     shape(this, context, QStringLiteral("cloud-restore"), height, &AppLocalizations::cloudRecoveryRestore);
-    // Nothing to open yet.
-    setEnabled(false);
+    setEnabled(enabled);
+    connect(this, &QPushButton::clicked, this,
+        [this] { spawn(showCloudRecoveryRestoreDialog(this), "opening the recovery restore dialog"); });
 }

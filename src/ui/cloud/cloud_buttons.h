@@ -15,16 +15,10 @@ public:
     CloudJoinButton(UiContext& context, bool enabled, int height, QWidget* parent = nullptr);
 };
 
-// The ghost button keyed "cloud-restore": restores owner access to a cloud profile. The restore
-// dialog comes with the recovery screens, so the button stays disabled until then, whatever it
-// is given; `isOffered` tells whether its page asked for it to be usable.
+// The ghost button keyed "cloud-restore": opens the restore dialog, which brings back owner
+// access to a cloud profile with its recovery password.
 class CloudRestoreButton : public KitButton {
     Q_OBJECT
 public:
     CloudRestoreButton(UiContext& context, bool enabled, int height, QWidget* parent = nullptr);
-
-    bool isOffered() const { return m_offered; }
-
-private:
-    bool m_offered;
 };

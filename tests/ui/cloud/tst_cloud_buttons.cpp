@@ -65,10 +65,8 @@ private slots:
         QCOMPARE(placed.join->width(), pageWidth - margins);
         QCOMPARE(placed.restore->width(), pageWidth - margins);
 
-        // Joining opens its dialog; the restore dialog is not there yet.
         QCOMPARE(placed.join->isEnabled(), enabled);
-        QCOMPARE(placed.restore->isOffered(), enabled);
-        QVERIFY(!placed.restore->isEnabled());
+        QCOMPARE(placed.restore->isEnabled(), enabled);
     }
 
     void theCaptionsFollowTheLanguage()

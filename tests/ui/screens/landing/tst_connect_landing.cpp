@@ -138,7 +138,7 @@ private slots:
         auto* join = qobject_cast<CloudJoinButton*>(byKey(f.window(), "cloud-join"));
         auto* restore = qobject_cast<CloudRestoreButton*>(byKey(f.window(), "cloud-restore"));
         QVERIFY(join && restore);
-        QVERIFY(join->isEnabled() && restore->isOffered());
+        QVERIFY(join->isEnabled() && restore->isEnabled());
         QCOMPARE(join->height(), compact ? 48 : 56);
         QCOMPARE(restore->height(), compact ? 44 : 56);
         KitButton* setup = button(f, "add-controller-button");
@@ -275,7 +275,7 @@ private slots:
         QVERIFY(!button(f, "add-controller-button")->isEnabled());
         // The cloud buttons are offered as usual.
         QVERIFY(qobject_cast<CloudJoinButton*>(byKey(f.window(), "cloud-join"))->isEnabled());
-        QVERIFY(qobject_cast<CloudRestoreButton*>(byKey(f.window(), "cloud-restore"))->isOffered());
+        QVERIFY(qobject_cast<CloudRestoreButton*>(byKey(f.window(), "cloud-restore"))->isEnabled());
         // A second tap goes nowhere.
         QVERIFY(tapKey(f.window(), "profile-p2"));
         QCoreApplication::processEvents();

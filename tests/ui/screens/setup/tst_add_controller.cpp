@@ -317,7 +317,7 @@ private slots:
         QCOMPARE(s.text("setup-cloud-first-profile"), l10n.setupCloudFirstProfileHint());
         for (const char* gone : { "name-input", "apikey-input", "scan-button", "connect-button", "setup-next" })
             QVERIFY2(!s.shown(gone), gone);
-        // Joining opens its dialog; restoring waits for the recovery dialogs.
+        // Both cloud entries open their dialogs.
         QVERIFY(s.shown("cloud-restore"));
         QCOMPARE(s.button("cloud-join")->kind(), ButtonKind::primary);
         QVERIFY(s.button("cloud-join")->isEnabled());
