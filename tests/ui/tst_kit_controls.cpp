@@ -90,6 +90,46 @@ private slots:
         QCOMPARE(toggle->value(), false);
     }
 
+    // The ring marks focus from the keyboard only: a click focuses without it.
+    void theFocusRingShowsForTabFocusOnly()
+    {
+        UiFixture f;
+        QVBoxLayout* layout = column(f);
+        auto* first = new KitButton(ButtonKind::primary);
+        first->setObjectName("first-button");
+        first->setCaption("First");
+        auto* second = new KitButton(ButtonKind::outline);
+        second->setObjectName("second-button");
+        second->setCaption("Second");
+        auto* toggle = new KitSwitch;
+        toggle->setObjectName("lock-switch");
+        for (QWidget* widget : std::initializer_list<QWidget*> { first, second, toggle })
+            layout->addWidget(widget);
+        QVERIFY(f.show(QSize(400, 240)));
+
+        QTest::mouseClick(first, Qt::LeftButton);
+        QVERIFY(first->hasFocus());
+        QVERIFY(!first->focusRingShown());
+        QTest::keyClick(first, Qt::Key_Tab);
+        QVERIFY(second->hasFocus());
+        QVERIFY(second->focusRingShown());
+        QCOMPARE(second->property("focusRing").toString(), QString("true"));
+        grabTo(f.window(), "kit-focus-ring");
+        QTest::keyClick(second, Qt::Key_Tab);
+        QVERIFY(toggle->hasFocus());
+        QVERIFY(toggle->focusRingShown());
+        QVERIFY(!second->focusRingShown());
+        QCOMPARE(second->property("focusRing").toString(), QString("false"));
+
+        QTest::mouseClick(second, Qt::LeftButton);
+        QVERIFY(second->hasFocus());
+        QVERIFY(!second->focusRingShown());
+        QVERIFY(!toggle->focusRingShown());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(toggle->hasFocus());
+        QVERIFY(!toggle->focusRingShown());
+    }
+
     void selectOptionsAreKeyedWidgetsInThePopupLayer()
     {
         UiFixture f;

@@ -51,7 +51,6 @@ QString Theme::styleSheet() const
     rules << QStringLiteral("QLabel:disabled { color: %1; }").arg(hex(mutedForeground));
 
     rules << QStringLiteral("QPushButton { border-radius: 8px; padding: 0 14px; }");
-    rules << QStringLiteral("QPushButton:focus { outline: none; }");
     rules << filledKind(QStringLiteral("primary"), primary, primaryForeground, shade);
     rules << filledKind(QStringLiteral("destructive"), destructive, destructiveForeground, shade);
     rules << filledKind(QStringLiteral("secondary"), secondary, secondaryForeground, shade);
@@ -80,6 +79,15 @@ QString Theme::styleSheet() const
                  .arg(hex(muted), hex(mutedForeground));
     rules << QStringLiteral("QPushButton[kind=\"ghost\"]:disabled, QPushButton[kind=\"plain-icon\"]:disabled "
                             "{ background: transparent; border-color: transparent; }");
+
+    // Keyboard focus shows as a ring in the theme's ring colour over every kind and state; the
+    // toolkit's dotted focus frame would draw inside it. Last among the button rules, so it
+    // wins over the kinds' hover, pressed and checked borders of equal weight.
+    rules << QStringLiteral("QPushButton:focus { outline: none; }"
+                            "QPushButton[focusRing=\"true\"], QPushButton[focusRing=\"true\"]:hover, "
+                            "QPushButton[focusRing=\"true\"]:pressed, QPushButton[focusRing=\"true\"]:checked "
+                            "{ border: 2px solid %1; }")
+                 .arg(hex(ring));
 
     rules << QStringLiteral("KitCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
                  .arg(hex(card), hex(border));
