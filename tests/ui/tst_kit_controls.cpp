@@ -3,6 +3,7 @@
 #include "support/ui/ui_finder.h"
 #include "support/ui/ui_fixture.h"
 #include "ui/widgets/button_label.h"
+#include "ui/widgets/clear_scroll_area.h"
 #include "ui/widgets/eliding_label.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_card.h"
@@ -17,6 +18,8 @@
 
 #include <QFile>
 #include <QKeySequence>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -128,6 +131,37 @@ private slots:
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(toggle->hasFocus());
         QVERIFY(!toggle->focusRingShown());
+    }
+
+    // The bar shows only while something scrolls, and then thin.
+    void aScrollBarShowsOnlyWhenTheContentIsTaller_data()
+    {
+        QTest::addColumn<int>("contentHeight");
+        QTest::addColumn<bool>("barShown");
+        QTest::newRow("fits") << 100 << false;
+        QTest::newRow("taller") << 1000 << true;
+    }
+    void aScrollBarShowsOnlyWhenTheContentIsTaller()
+    {
+        QFETCH(int, contentHeight);
+        QFETCH(bool, barShown);
+        UiFixture f;
+        auto* area = new QScrollArea;
+        makeClearScrollArea(area);
+        auto* content = new QWidget;
+        content->setMinimumHeight(contentHeight);
+        setClearWidget(area, content);
+        area->setFixedSize(300, 200);
+        column(f)->addWidget(area);
+        QVERIFY(f.show(QSize(400, 300)));
+
+        QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(area->verticalScrollBar()->isVisible(), barShown);
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        if (barShown) {
+            QCOMPARE(area->verticalScrollBar()->width(), 8);
+            grabTo(f.window(), "kit-scroll-bar");
+        }
     }
 
     void selectOptionsAreKeyedWidgetsInThePopupLayer()

@@ -113,6 +113,20 @@ QString Theme::styleSheet() const
                             "QLineEdit:focus, QPlainTextEdit:focus { border-color: %5; }")
                  .arg(hex(card), hex(foreground), hex(input), hex(selection), hex(ring));
     rules << QStringLiteral("QScrollArea { background: transparent; border: none; }");
+    // A thin bar without arrows over whatever lies behind it. The thumb takes the input border's
+    // tone, which stands out from the page in both themes: darker on the light page, lighter on
+    // the near-black dark one, where nothing darker would show.
+    rules << QStringLiteral("QScrollBar { background: transparent; border: none; margin: 0; }"
+                            "QScrollBar:vertical { width: 8px; }"
+                            "QScrollBar:horizontal { height: 8px; }"
+                            "QScrollBar::handle { background: %1; border-radius: 3px; margin: 1px; }"
+                            "QScrollBar::handle:vertical { min-height: 32px; }"
+                            "QScrollBar::handle:horizontal { min-width: 32px; }"
+                            "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }"
+                            "QScrollBar::add-line, QScrollBar::sub-line "
+                            "{ width: 0; height: 0; border: none; background: none; }"
+                            "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                 .arg(hex(input), mix(input, foreground, 0.35));
     rules << QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px 6px; }")
                  .arg(hex(popover), hex(popoverForeground), hex(border));
     return rules.join(QLatin1Char('\n'));
