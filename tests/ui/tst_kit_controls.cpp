@@ -10,6 +10,7 @@
 #include "ui/widgets/kit_icon.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/kit_select.h"
+#include "ui/widgets/kit_slider.h"
 #include "ui/widgets/kit_switch.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/text_block.h"
@@ -131,6 +132,35 @@ private slots:
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(toggle->hasFocus());
         QVERIFY(!toggle->focusRingShown());
+    }
+
+    void sliderTicksTakeTheMutedForeground_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void sliderTicksTakeTheMutedForeground()
+    {
+        QFETCH(bool, dark);
+        UiFixture f;
+        const Theme& theme = dark ? Theme::dark() : Theme::light();
+        f.context().theme().setTheme(theme);
+        auto* slider = new KitSlider(Qt::Horizontal);
+        slider->setRange(1, 5);
+        slider->setTickInterval(1);
+        slider->setTickPosition(QSlider::TicksBelow);
+        slider->setFixedWidth(240);
+        column(f)->addWidget(slider);
+        QVERIFY(f.show(QSize(400, 200)));
+
+        // Five ticks of four pixels each, in the muted foreground.
+        const QImage image = slider->grab().toImage();
+        int tickPixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                tickPixels += image.pixelColor(x, y).rgb() == theme.mutedForeground.rgb();
+        QVERIFY2(tickPixels >= 5 * 4, qPrintable(QString::number(tickPixels)));
     }
 
     // The bar shows only while something scrolls, and then thin.
