@@ -26,6 +26,11 @@ QSystemTrayIcon& QtTrayFacility::ensureIcon()
     return *m_icon;
 }
 
+bool QtTrayFacility::isAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void QtTrayFacility::addListener(TrayListener* listener)
 {
     m_listener = listener;

@@ -16,6 +16,7 @@ public:
     QtTrayFacility();
     ~QtTrayFacility() override;
 
+    bool isAvailable() const override;
     void addListener(TrayListener* listener) override;
     void removeListener(TrayListener* listener) override;
     void setIcon(const QString& assetPath) override;

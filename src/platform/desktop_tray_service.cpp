@@ -94,7 +94,8 @@ void DesktopTrayService::destroyTray()
 
 bool DesktopTrayService::onCloseRequest()
 {
-    if (!m_trayMode)
+    // Hidden without a tray, the app would go on with no window and no icon to bring it back.
+    if (!m_trayMode || !m_tray->isAvailable())
         return false;
     hostWindow().hide();
     return true;

@@ -10,7 +10,8 @@
 #include <optional>
 
 // The tray icon with its menu, and the tray mode over the host window. The icon stays once
-// the service was initialised; the mode decides only whether closing the window hides it.
+// the service was initialised; the mode decides only whether closing the window hides it,
+// and only while the desktop has a tray: without one, closing ends the app as with the mode off.
 // The menu speaks the operating system's language, not the one chosen in the application,
 // since it belongs to the desktop.
 class DesktopTrayService : public MenuBarService, private TrayListener {

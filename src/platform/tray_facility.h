@@ -29,6 +29,9 @@ class TrayFacility {
 public:
     virtual ~TrayFacility() = default;
 
+    // Whether the desktop has a tray to show the icon in; it may come and go while the app runs.
+    virtual bool isAvailable() const = 0;
+
     virtual void addListener(TrayListener* listener) = 0;
     virtual void removeListener(TrayListener* listener) = 0;
     // assetPath is relative to the application's assets, such as "assets/tray/tray_icon.ico".

@@ -12,11 +12,23 @@
 
 using testsupport::runTask;
 
+namespace {
+
+// The offscreen platform has no tray; these tests drive the icon and the window as on a
+// desktop with one, unless a test asks the platform itself.
+class DesktopTray : public QtTrayFacility {
+public:
+    bool isAvailable() const override { return askPlatform ? QtTrayFacility::isAvailable() : true; }
+    bool askPlatform = false;
+};
+
+} // namespace
+
 class QtTrayTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QMainWindow> m_window;
-    std::shared_ptr<QtTrayFacility> m_tray;
+    std::shared_ptr<DesktopTray> m_tray;
     std::unique_ptr<DesktopTrayService> m_service;
 
     QAction* action(const QString& key) const { return m_tray->menu()->findChild<QAction*>(key); }
@@ -28,7 +40,7 @@ private slots:
         m_window->setObjectName("main-window");
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_tray = std::make_shared<QtTrayFacility>();
+        m_tray = std::make_shared<DesktopTray>();
         m_service = std::make_unique<DesktopTrayService>(
             [] { return QtHostWindow::find(); }, m_tray, [] { return systemL10n(QStringList { "en-US" }); });
     }
@@ -59,6 +71,18 @@ private slots:
         QVERIFY(!m_window->isVisible());
         action("show_hide")->trigger();
         QVERIFY(m_window->isVisible());
+    }
+
+    void withoutATrayClosingClosesEvenInTrayMode()
+    {
+        m_tray->askPlatform = true;
+        QCOMPARE(m_tray->isAvailable(), QSystemTrayIcon::isSystemTrayAvailable());
+        if (m_tray->isAvailable())
+            QSKIP("this desktop has a tray");
+        runTask(m_service->init(true));
+        QVERIFY(m_service->trayMode());
+        QVERIFY(m_window->close());
+        QVERIFY(!m_window->isVisible());
     }
 
     void withoutTrayModeClosingCloses()

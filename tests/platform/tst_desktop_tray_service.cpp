@@ -62,6 +62,7 @@ public:
 
 class FakeTray : public TrayFacility {
 public:
+    bool isAvailable() const override { return available; }
     void addListener(TrayListener* added) override
     {
         calls.append("listen");
@@ -86,6 +87,7 @@ public:
     void choose(const QString& key) { listener->onTrayMenuItem(key); }
 
     TrayListener* listener = nullptr;
+    bool available = true;
     QStringList calls;
     QList<TrayMenuItem> menu;
 };
@@ -141,17 +143,24 @@ private slots:
     void closingHidesOnlyInTrayMode_data()
     {
         QTest::addColumn<bool>("trayMode");
-        QTest::newRow("tray mode") << true;
-        QTest::newRow("normal mode") << false;
+        QTest::addColumn<bool>("trayAvailable");
+        QTest::newRow("tray mode") << true << true;
+        QTest::newRow("normal mode") << false << true;
+        QTest::newRow("tray mode without a tray") << true << false;
+        QTest::newRow("normal mode without a tray") << false << false;
     }
     void closingHidesOnlyInTrayMode()
     {
         QFETCH(bool, trayMode);
+        QFETCH(bool, trayAvailable);
+        m_tray->available = trayAvailable;
         runTask(m_service->init(trayMode));
+        QCOMPARE(m_service->trayMode(), trayMode); // the setting stays as stored
         m_window->close();
-        QCOMPARE(m_window->closed, !trayMode);
+        const bool hides = trayMode && trayAvailable;
+        QCOMPARE(m_window->closed, !hides);
         QCOMPARE(m_window->visible, false);
-        if (trayMode) {
+        if (hides) {
             m_tray->choose("show_hide");
             QVERIFY(m_window->visible && m_window->focused);
         }

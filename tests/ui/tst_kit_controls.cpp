@@ -3,12 +3,14 @@
 #include "support/ui/ui_finder.h"
 #include "support/ui/ui_fixture.h"
 #include "ui/widgets/button_label.h"
+#include "ui/widgets/clear_scroll_area.h"
 #include "ui/widgets/eliding_label.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_card.h"
 #include "ui/widgets/kit_icon.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/kit_select.h"
+#include "ui/widgets/kit_slider.h"
 #include "ui/widgets/kit_switch.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/text_block.h"
@@ -17,6 +19,8 @@
 
 #include <QFile>
 #include <QKeySequence>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -88,6 +92,106 @@ private slots:
         QCOMPARE(requested.size(), 2);
         QCOMPARE(requested.last(), !ownerAccepts);
         QCOMPARE(toggle->value(), false);
+    }
+
+    // The ring marks focus from the keyboard only: a click focuses without it.
+    void theFocusRingShowsForTabFocusOnly()
+    {
+        UiFixture f;
+        QVBoxLayout* layout = column(f);
+        auto* first = new KitButton(ButtonKind::primary);
+        first->setObjectName("first-button");
+        first->setCaption("First");
+        auto* second = new KitButton(ButtonKind::outline);
+        second->setObjectName("second-button");
+        second->setCaption("Second");
+        auto* toggle = new KitSwitch;
+        toggle->setObjectName("lock-switch");
+        for (QWidget* widget : std::initializer_list<QWidget*> { first, second, toggle })
+            layout->addWidget(widget);
+        QVERIFY(f.show(QSize(400, 240)));
+
+        QTest::mouseClick(first, Qt::LeftButton);
+        QVERIFY(first->hasFocus());
+        QVERIFY(!first->focusRingShown());
+        QTest::keyClick(first, Qt::Key_Tab);
+        QVERIFY(second->hasFocus());
+        QVERIFY(second->focusRingShown());
+        QCOMPARE(second->property("focusRing").toString(), QString("true"));
+        grabTo(f.window(), "kit-focus-ring");
+        QTest::keyClick(second, Qt::Key_Tab);
+        QVERIFY(toggle->hasFocus());
+        QVERIFY(toggle->focusRingShown());
+        QVERIFY(!second->focusRingShown());
+        QCOMPARE(second->property("focusRing").toString(), QString("false"));
+
+        QTest::mouseClick(second, Qt::LeftButton);
+        QVERIFY(second->hasFocus());
+        QVERIFY(!second->focusRingShown());
+        QVERIFY(!toggle->focusRingShown());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(toggle->hasFocus());
+        QVERIFY(!toggle->focusRingShown());
+    }
+
+    void sliderTicksTakeTheMutedForeground_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void sliderTicksTakeTheMutedForeground()
+    {
+        QFETCH(bool, dark);
+        UiFixture f;
+        const Theme& theme = dark ? Theme::dark() : Theme::light();
+        f.context().theme().setTheme(theme);
+        auto* slider = new KitSlider(Qt::Horizontal);
+        slider->setRange(1, 5);
+        slider->setTickInterval(1);
+        slider->setTickPosition(QSlider::TicksBelow);
+        slider->setFixedWidth(240);
+        column(f)->addWidget(slider);
+        QVERIFY(f.show(QSize(400, 200)));
+
+        // Five ticks of four pixels each, in the muted foreground.
+        const QImage image = slider->grab().toImage();
+        int tickPixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                tickPixels += image.pixelColor(x, y).rgb() == theme.mutedForeground.rgb();
+        QVERIFY2(tickPixels >= 5 * 4, qPrintable(QString::number(tickPixels)));
+    }
+
+    // The bar shows only while something scrolls, and then thin.
+    void aScrollBarShowsOnlyWhenTheContentIsTaller_data()
+    {
+        QTest::addColumn<int>("contentHeight");
+        QTest::addColumn<bool>("barShown");
+        QTest::newRow("fits") << 100 << false;
+        QTest::newRow("taller") << 1000 << true;
+    }
+    void aScrollBarShowsOnlyWhenTheContentIsTaller()
+    {
+        QFETCH(int, contentHeight);
+        QFETCH(bool, barShown);
+        UiFixture f;
+        auto* area = new QScrollArea;
+        makeClearScrollArea(area);
+        auto* content = new QWidget;
+        content->setMinimumHeight(contentHeight);
+        setClearWidget(area, content);
+        area->setFixedSize(300, 200);
+        column(f)->addWidget(area);
+        QVERIFY(f.show(QSize(400, 300)));
+
+        QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(area->verticalScrollBar()->isVisible(), barShown);
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        if (barShown) {
+            QCOMPARE(area->verticalScrollBar()->width(), 8);
+            grabTo(f.window(), "kit-scroll-bar");
+        }
     }
 
     void selectOptionsAreKeyedWidgetsInThePopupLayer()

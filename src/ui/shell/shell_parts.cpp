@@ -1,5 +1,7 @@
 #include "ui/shell/shell_parts.h"
 
+#include "ui/widgets/clear_scroll_area.h"
+
 #include <QApplication>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -23,12 +25,9 @@ QVBoxLayout* renewPart(QPointer<QWidget>& part, QWidget* focusHolder, int spacin
 QScrollArea* sideScrollArea(QVBoxLayout*& list)
 {
     auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    makeClearScrollArea(scroll);
     auto* column = new QWidget;
     list = new QVBoxLayout(column);
-    scroll->setWidget(column);
+    setClearWidget(scroll, column);
     return scroll;
 }

@@ -7,6 +7,7 @@
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/text_block.h"
 #include "ui/widgets/toolkit_texts.h"
+#include "ui/widgets/clear_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -75,13 +76,8 @@ EditorScaffold::EditorScaffold(EditorScaffoldOptions options, QWidget* parent)
         contentLayout->addStretch(1);
         m_scroll = new QScrollArea(m_column);
         m_scroll->setObjectName(QStringLiteral("editor-scroll"));
-        m_scroll->setFrameShape(QFrame::NoFrame);
-        m_scroll->setWidgetResizable(true);
-        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_scroll->setWidget(content);
-        // The page's background shows through; a scroll area fills its content by default.
-        content->setAutoFillBackground(false);
-        m_scroll->viewport()->setAutoFillBackground(false);
+        makeClearScrollArea(m_scroll);
+        setClearWidget(m_scroll, content);
         column->addWidget(m_scroll, 1);
     } else {
         contentLayout->setContentsMargins(0, 0, 0, 0);

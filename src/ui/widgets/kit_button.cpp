@@ -5,6 +5,7 @@
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/theme_holder.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -29,6 +30,11 @@ QString buttonKindName(ButtonKind kind)
     return QStringLiteral("primary");
 }
 
+bool isKeyboardFocusReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
 KitButton::KitButton(ButtonKind kind, QWidget* parent)
     : QPushButton(parent)
     , m_kind(kind)
@@ -36,6 +42,7 @@ KitButton::KitButton(ButtonKind kind, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setProperty("kind", buttonKindName(kind));
     setProperty("muted", QStringLiteral("false"));
+    setProperty("focusRing", QStringLiteral("false"));
     if (kind != ButtonKind::tonalIcon && kind != ButtonKind::plainIcon)
         setMinimumHeight(36);
 }
@@ -127,4 +134,31 @@ void KitButton::paintEvent(QPaintEvent* event)
     const QPixmap icon = KitIcon::render(m_iconName, box, contentColor(ThemeHolder::of(this)), devicePixelRatioF());
     const QRect target(QPoint((width() - box.width()) / 2, (height() - box.height()) / 2), box);
     painter.drawPixmap(target, icon);
+}
+
+// The style sheet cannot tell how focus came, so the property its ring rule reads says it.
+void KitButton::focusInEvent(QFocusEvent* event)
+{
+    QPushButton::focusInEvent(event);
+    showFocusRing(isKeyboardFocusReason(event->reason()));
+}
+
+void KitButton::focusOutEvent(QFocusEvent* event)
+{
+    QPushButton::focusOutEvent(event);
+    showFocusRing(false);
+}
+
+void KitButton::mousePressEvent(QMouseEvent* event)
+{
+    showFocusRing(false);
+    QPushButton::mousePressEvent(event);
+}
+
+void KitButton::showFocusRing(bool shown)
+{
+    if (shown == m_focusRing)
+        return;
+    m_focusRing = shown;
+    setStyleProperty(this, "focusRing", shown ? QStringLiteral("true") : QStringLiteral("false"));
 }

@@ -43,9 +43,15 @@ public:
     // The colour of what is drawn on the button (text and icons) in its current state.
     QColor contentColor(const Theme& theme) const;
 
+    // Whether the focus ring shows: focus that came from the keyboard, until a mouse press.
+    bool focusRingShown() const { return m_focusRing; }
+
 protected:
     void nextCheckState() override;
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     ButtonKind m_kind;
@@ -53,7 +59,14 @@ private:
     QString m_iconName;
     int m_iconSize = 20;
     ButtonLabel* m_label = nullptr;
+    bool m_focusRing = false;
+
+    void showFocusRing(bool shown);
 };
+
+// Focus that came from the keyboard, which the kit's controls mark with a ring; focus from a
+// click is not marked, since the pointer already shows where it is.
+bool isKeyboardFocusReason(Qt::FocusReason reason);
 
 // The kind's name as the style sheet reads it ("tonal-icon").
 QString buttonKindName(ButtonKind kind);

@@ -3,6 +3,7 @@
 #include "ui/widgets/app_frame.h"
 #include "ui/widgets/kit_icon.h"
 #include "ui/widgets/theme_holder.h"
+#include "ui/widgets/clear_scroll_area.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -28,9 +29,7 @@ KitSelectPopup::KitSelectPopup(KitSelect* select, QWidget* layer)
     auto* frameLayout = new QVBoxLayout(this);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->addWidget(m_scroll);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setFrameShape(QFrame::NoFrame);
+    makeClearScrollArea(m_scroll);
 
     auto* column = new QWidget;
     auto* rows = new QVBoxLayout(column);
@@ -52,9 +51,7 @@ KitSelectPopup::KitSelectPopup(KitSelect* select, QWidget* layer)
         rows->addWidget(button);
         m_options.append(button);
     }
-    m_scroll->setWidget(column);
-    column->setAutoFillBackground(false);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    setClearWidget(m_scroll, column);
 }
 
 int KitSelectPopup::preferredHeight(int rows)

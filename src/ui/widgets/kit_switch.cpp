@@ -1,7 +1,9 @@
 #include "ui/widgets/kit_switch.h"
 
+#include "ui/widgets/kit_button.h"
 #include "ui/widgets/theme_holder.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 KitSwitch::KitSwitch(QWidget* parent)
@@ -37,7 +39,7 @@ void KitSwitch::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(track, radius, radius);
-    if (hasFocus()) {
+    if (m_focusRing && hasFocus()) {
         painter.setPen(QPen(theme.ring, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(track, radius, radius);
@@ -47,4 +49,24 @@ void KitSwitch::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(isChecked() ? theme.primaryForeground : theme.card);
     painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+}
+
+void KitSwitch::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusInEvent(event);
+    m_focusRing = isKeyboardFocusReason(event->reason());
+    update();
+}
+
+void KitSwitch::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusOutEvent(event);
+    m_focusRing = false;
+    update();
+}
+
+void KitSwitch::mousePressEvent(QMouseEvent* event)
+{
+    m_focusRing = false;
+    QAbstractButton::mousePressEvent(event);
 }

@@ -14,6 +14,7 @@ public:
     void setValue(bool on) { setChecked(on); }
 
     QSize sizeHint() const override;
+    bool focusRingShown() const { return m_focusRing; }
 
 signals:
     void changeRequested(bool on);
@@ -21,4 +22,10 @@ signals:
 protected:
     void nextCheckState() override;
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    bool m_focusRing = false;
 };

@@ -51,7 +51,6 @@ QString Theme::styleSheet() const
     rules << QStringLiteral("QLabel:disabled { color: %1; }").arg(hex(mutedForeground));
 
     rules << QStringLiteral("QPushButton { border-radius: 8px; padding: 0 14px; }");
-    rules << QStringLiteral("QPushButton:focus { outline: none; }");
     rules << filledKind(QStringLiteral("primary"), primary, primaryForeground, shade);
     rules << filledKind(QStringLiteral("destructive"), destructive, destructiveForeground, shade);
     rules << filledKind(QStringLiteral("secondary"), secondary, secondaryForeground, shade);
@@ -81,6 +80,15 @@ QString Theme::styleSheet() const
     rules << QStringLiteral("QPushButton[kind=\"ghost\"]:disabled, QPushButton[kind=\"plain-icon\"]:disabled "
                             "{ background: transparent; border-color: transparent; }");
 
+    // Keyboard focus shows as a ring in the theme's ring colour over every kind and state; the
+    // toolkit's dotted focus frame would draw inside it. Last among the button rules, so it
+    // wins over the kinds' hover, pressed and checked borders of equal weight.
+    rules << QStringLiteral("QPushButton:focus { outline: none; }"
+                            "QPushButton[focusRing=\"true\"], QPushButton[focusRing=\"true\"]:hover, "
+                            "QPushButton[focusRing=\"true\"]:pressed, QPushButton[focusRing=\"true\"]:checked "
+                            "{ border: 2px solid %1; }")
+                 .arg(hex(ring));
+
     rules << QStringLiteral("KitCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
                  .arg(hex(card), hex(border));
     rules << QStringLiteral("KitCard QLabel { color: %1; }").arg(hex(cardForeground));
@@ -105,6 +113,20 @@ QString Theme::styleSheet() const
                             "QLineEdit:focus, QPlainTextEdit:focus { border-color: %5; }")
                  .arg(hex(card), hex(foreground), hex(input), hex(selection), hex(ring));
     rules << QStringLiteral("QScrollArea { background: transparent; border: none; }");
+    // A thin bar without arrows over whatever lies behind it. The thumb takes the input border's
+    // tone, which stands out from the page in both themes: darker on the light page, lighter on
+    // the near-black dark one, where nothing darker would show.
+    rules << QStringLiteral("QScrollBar { background: transparent; border: none; margin: 0; }"
+                            "QScrollBar:vertical { width: 8px; }"
+                            "QScrollBar:horizontal { height: 8px; }"
+                            "QScrollBar::handle { background: %1; border-radius: 3px; margin: 1px; }"
+                            "QScrollBar::handle:vertical { min-height: 32px; }"
+                            "QScrollBar::handle:horizontal { min-width: 32px; }"
+                            "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }"
+                            "QScrollBar::add-line, QScrollBar::sub-line "
+                            "{ width: 0; height: 0; border: none; background: none; }"
+                            "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                 .arg(hex(input), mix(input, foreground, 0.35));
     rules << QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px 6px; }")
                  .arg(hex(popover), hex(popoverForeground), hex(border));
     return rules.join(QLatin1Char('\n'));

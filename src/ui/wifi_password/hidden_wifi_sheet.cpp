@@ -9,6 +9,7 @@
 #include "ui/widgets/state_watch.h"
 #include "ui/widgets/text_block.h"
 #include "ui/widgets/ui_context.h"
+#include "ui/widgets/clear_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -57,9 +58,7 @@ HiddenWifiList::HiddenWifiList(UiContext& context, QWidget* parent)
 {
     setFixedHeight(kHeight);
     auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeClearScrollArea(scroll);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -69,10 +68,7 @@ HiddenWifiList::HiddenWifiList(UiContext& context, QWidget* parent)
     m_rows->setSpacing(4);
     column->addLayout(m_rows);
     column->addStretch(1);
-    scroll->setWidget(content);
-    // The page's background shows through; a scroll area fills its content by default.
-    content->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    setClearWidget(scroll, content);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

@@ -1,4 +1,5 @@
 #include "support/spin_until.h"
+#include "support/ui/filled_scroll_areas.h"
 #include "support/ui/pending_task.h"
 #include "support/ui/screenshots.h"
 #include "support/ui/ui_finder.h"
@@ -113,6 +114,15 @@ ProxyConfigurationShape limits(qint64 maxCount, qint64 maxValidity)
 class CreateTabTest : public QObject {
     Q_OBJECT
 private slots:
+    // Only the cards paint over the window's background.
+    void nothingBehindTheCardsPaints()
+    {
+        Tab t;
+        QVERIFY(t.f.connectPlain());
+        QVERIFY(t.open());
+        QCOMPARE(filledScrollAreas(t.window()), QStringList());
+    }
+
     void validationFollowsTheTyping_data()
     {
         QTest::addColumn<bool>("custom");

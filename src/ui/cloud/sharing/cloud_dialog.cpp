@@ -6,6 +6,7 @@
 #include "ui/widgets/navigator.h"
 #include "ui/widgets/theme_holder.h"
 #include "ui/widgets/ui_context.h"
+#include "ui/widgets/clear_scroll_area.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -71,20 +72,15 @@ CloudDialog::CloudDialog(
     body->addSpacing(kSectionGap);
     body->addStretch(1);
     m_scroll->setObjectName(QStringLiteral("cloud-dialog-scroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeClearScrollArea(m_scroll);
     m_scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     // The body's height comes from its height for the viewport's width alone: its minimum
     // size hint (wrapped text measured narrow) would make it taller than its lines.
     m_body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    m_scroll->setWidget(m_body);
+    setClearWidget(m_scroll, m_body);
     // The body lies in the scroll area rather than in this layout: its changes of size are
     // passed on by hand, so the box that holds this frame measures it again.
     m_body->installEventFilter(this);
-    // The surface shows through.
-    m_body->setAutoFillBackground(false);
-    m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
     setParts(content, actions);
 }

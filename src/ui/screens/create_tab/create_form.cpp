@@ -19,6 +19,7 @@
 #include "ui/widgets/kit_card.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/kit_select.h"
+#include "ui/widgets/kit_slider.h"
 #include "ui/widgets/shared_views.h"
 #include "ui/widgets/site_select_group.h"
 #include "ui/widgets/state_watch.h"
@@ -155,7 +156,7 @@ CreateForm::CreateForm(UiContext& context, QWidget* parent)
     countRow->addWidget(m_countLabel);
     countRow->addStretch(1);
     countRow->addWidget(m_countValue);
-    m_slider = new QSlider(Qt::Horizontal, card);
+    m_slider = new KitSlider(Qt::Horizontal, card);
     m_slider->setObjectName(QStringLiteral("count-slider"));
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);

@@ -9,6 +9,7 @@
 #include "ui/screens/create_tab/create_result_card.h"
 #include "ui/widgets/state_watch.h"
 #include "ui/widgets/ui_context.h"
+#include "ui/widgets/clear_scroll_area.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,9 +19,7 @@ CreateTab::CreateTab(UiContext& context, QWidget* parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("create-tab"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeClearScrollArea(this);
     auto* body = new QWidget;
     // The pages lie in one column and only the shown one is visible, so the column is as high
     // as that page and a short result does not keep the form's height.
@@ -32,7 +31,7 @@ CreateTab::CreateTab(UiContext& context, QWidget* parent)
     m_pages->addWidget(m_result);
     m_pages->addWidget(m_form);
     m_pages->addStretch(1);
-    setWidget(body);
+    setClearWidget(this, body);
 
     watchState(this, m_context, [this] { sync(); });
     sync();

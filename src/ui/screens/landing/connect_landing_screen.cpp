@@ -9,6 +9,7 @@
 #include "ui/screens/landing/landing_layout.h"
 #include "ui/screens/profiles/profile_tile.h"
 #include "ui/widgets/card_header.h"
+#include "ui/widgets/clear_scroll_area.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_card.h"
 #include "ui/widgets/kit_label.h"

@@ -3,6 +3,7 @@
 #include "ui/cloud/cloud_buttons.h"
 #include "ui/screens/landing/landing_layout.h"
 #include "ui/screens/setup_art/setup_illustration.h"
+#include "ui/widgets/clear_scroll_area.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/text_block.h"

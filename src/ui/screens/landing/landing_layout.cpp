@@ -1,21 +1,7 @@
 #include "ui/screens/landing/landing_layout.h"
 
 #include <QBoxLayout>
-#include <QScrollArea>
-
-void makeClearScrollArea(QScrollArea* area)
-{
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
-    area->viewport()->setAutoFillBackground(false);
-}
-
-void setClearWidget(QScrollArea* area, QWidget* widget)
-{
-    area->setWidget(widget);
-    widget->setAutoFillBackground(false);
-}
+#include <QWidget>
 
 void addCentred(QBoxLayout* row, QWidget* column, int maxWidth)
 {

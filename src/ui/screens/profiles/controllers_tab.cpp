@@ -13,6 +13,7 @@
 #include "ui/widgets/shared_views.h"
 #include "ui/widgets/state_watch.h"
 #include "ui/widgets/ui_context.h"
+#include "ui/widgets/clear_scroll_area.h"
 
 #include <QVBoxLayout>
 
@@ -71,9 +72,7 @@ ControllersTab::ControllersTab(UiContext& context, QWidget* parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("controllers-tab"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeClearScrollArea(this);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 24);
@@ -111,7 +110,7 @@ ControllersTab::ControllersTab(UiContext& context, QWidget* parent)
     column->addSpacing(8);
     column->addWidget(m_import);
     column->addStretch(1);
-    setWidget(body);
+    setClearWidget(this, body);
 
     const std::shared_ptr<AppController> app = context.controllerPointer();
     connect(m_addController, &QPushButton::clicked, this, [app] { app->showAddController(); });

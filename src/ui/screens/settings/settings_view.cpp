@@ -6,6 +6,7 @@
 #include "ui/screens/settings/links_card.h"
 #include "ui/widgets/state_watch.h"
 #include "ui/widgets/ui_context.h"
+#include "ui/widgets/clear_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -14,9 +15,7 @@ SettingsView::SettingsView(UiContext& context, QWidget* parent)
     : QScrollArea(parent)
     , m_context(context)
 {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeClearScrollArea(this);
     auto* body = new QWidget;
     auto* centring = new QHBoxLayout(body);
     centring->setContentsMargins(16, 16, 16, 24);
@@ -33,7 +32,7 @@ SettingsView::SettingsView(UiContext& context, QWidget* parent)
     m_cards->addWidget(new LinksCard(context, column));
     m_cards->addWidget(new AboutCard(context, column));
     m_cards->addStretch(1);
-    setWidget(body);
+    setClearWidget(this, body);
 
     watchState(this, m_context, [this] { sync(); });
     sync();

@@ -18,6 +18,7 @@
 #include "ui/wifi_password/hidden_wifi_sheet.h"
 #include "ui/wifi_password/wifi_password_screen.h"
 #include "ui/wifi_qr_sheet/wifi_qr_sheet.h"
+#include "ui/widgets/clear_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -105,9 +106,7 @@ WifiTab::WifiTab(UiContext& context, WifiQrOpener openQr, QWidget* parent)
     m_progress = centred(new KitSpinner(28, 3));
     m_list->addWidget(m_progress);
     auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeClearScrollArea(scroll);
     auto* rows = new QWidget;
     auto* rowColumn = new QVBoxLayout(rows);
     rowColumn->setContentsMargins(0, 0, 0, 0);
@@ -116,10 +115,7 @@ WifiTab::WifiTab(UiContext& context, WifiQrOpener openQr, QWidget* parent)
     m_rowLayout->setSpacing(8);
     rowColumn->addLayout(m_rowLayout);
     rowColumn->addStretch(1);
-    scroll->setWidget(rows);
-    // The tab's background shows through; a scroll area fills its content by default.
-    rows->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    setClearWidget(scroll, rows);
     m_rowPage = scroll;
     m_list->addWidget(scroll);
     auto* empty = new QWidget;

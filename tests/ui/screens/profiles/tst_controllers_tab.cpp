@@ -1,5 +1,6 @@
 #include "models/cloud_profile_binding.h"
 #include "support/spin_until.h"
+#include "support/ui/filled_scroll_areas.h"
 #include "support/ui/pending_task.h"
 #include "support/ui/screenshots.h"
 #include "support/ui/shell_profiles.h"
@@ -80,6 +81,15 @@ struct Tab {
 class ControllersTabTest : public QObject {
     Q_OBJECT
 private slots:
+    // Only the cards paint over the window's background.
+    void nothingBehindTheCardsPaints()
+    {
+        Tab t;
+        QVERIFY(t.f.connectPlain());
+        QVERIFY(t.open());
+        QCOMPARE(filledScrollAreas(t.f.window()), QStringList());
+    }
+
     void theCardShowsTheConnectionInUse_data()
     {
         QTest::addColumn<QString>("connection");

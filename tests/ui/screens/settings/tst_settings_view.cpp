@@ -1,5 +1,6 @@
 #include "support/run_task.h"
 #include "support/spin_until.h"
+#include "support/ui/filled_scroll_areas.h"
 #include "support/ui/screenshots.h"
 #include "support/ui/settings_rig.h"
 
@@ -128,6 +129,8 @@ private slots:
                 QCOMPARE(box.top() - previousBottom, 16);
             previousBottom = box.bottom() + 1;
         }
+        // Only the cards paint over the page's background.
+        QCOMPARE(filledScrollAreas(v.window()), QStringList());
         if (!screenshot.isEmpty())
             grabTo(v.window(), screenshot);
     }
