@@ -337,12 +337,22 @@ private slots:
         const Profile current = *rig.selected;
         rig.selected = withBinding(current, [](CloudProfileBinding& b) { b.token = CloudCrypto::random(32); });
         qsizetype from = rig.published.size();
+        const int streams = fake->count(streamRoute);
         rig.tick();
         QCOMPARE(rig.published.at(from).phase, CloudSyncPhase::paused);
         QCOMPARE(rig.published.at(from).journal.size(), 1);
         QVERIFY(rig.published.at(from).ready);
+        // The tick ends at its refused status while its stream may still be on its way.
+        QVERIFY(spinUntil([&] { return fake->count(streamRoute) == streams + 1; }));
         rig.selected = current;
+        // The journal is ready already, so the tick ends synced before its stream and the page read
+        // after it reach the service; a service slow to take the stream up makes that certain. The
+        // page read follows the stream's answer: once it is in, nothing sent before the pause is left.
+        const int pages = fake->count(pagesRoute);
+        fake->server().holdConnections();
         QVERIFY(settle(rig));
+        fake->server().releaseConnections();
+        QVERIFY(spinUntil([&] { return fake->count(pagesRoute) == pages + 1; }));
 
         // Automatic sync off: paused, the stream closed, nothing more asked.
         rig.selected = withSync(current, false);

@@ -405,6 +405,16 @@ void FakeHttpServer::dropConnections()
     }
 }
 
+void FakeHttpServer::holdConnections()
+{
+    m_server->pauseAccepting();
+}
+
+void FakeHttpServer::releaseConnections()
+{
+    m_server->resumeAccepting();
+}
+
 void FakeHttpServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {

@@ -126,6 +126,10 @@ public:
     qint64 streamedBytes() const { return m_streamed; }
     // Closes every open connection (a client must connect anew).
     void dropConnections();
+    // From holdConnections() on, new connections wait in the listen queue, their requests unread
+    // and unlogged, until releaseConnections(): a service slow to take up what was sent already.
+    void holdConnections();
+    void releaseConnections();
 
 signals:
     void requestReceived();
