@@ -1,5 +1,7 @@
 #include "ui/platform/print_service.h"
 
+#include "ui/platform/dialog_answer.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QCoroFuture>
@@ -120,20 +122,7 @@ QCoro::Task<bool> QtPrintService::print(
             if (*held)
                 (*held)->deleteLater();
         });
-    // Answered when the dialog finishes, also inside open() as a native dialog may, and as a cancel
-    // when it goes without finishing (its window closed under it).
-    auto answer = std::make_shared<QPromise<int>>();
-    answer->start();
-    const auto settle = [answer](int result) {
-        if (answer->future().isFinished())
-            return;
-        answer->addResult(result);
-        answer->finish();
-    };
-    QObject::connect(dialog.data(), &QDialog::finished, dialog.data(), settle);
-    QObject::connect(dialog.data(), &QObject::destroyed, [settle] { settle(QDialog::Rejected); });
-    dialog->open();
-    const QFuture<int> finished = answer->future();
+    const QFuture<int> finished = openForAnswer(dialog.data());
     const int result = co_await finished;
     if (result != QDialog::Accepted || !dialog)
         co_return false;

@@ -1,5 +1,7 @@
 #include "ui/platform/qt_save_dialog.h"
 
+#include "ui/platform/dialog_answer.h"
+
 #include "ui/platform/main_frame.h"
 #include "ui/widgets/app_frame.h"
 
@@ -21,20 +23,7 @@ QCoro::Task<std::optional<QString>> QtSaveDialog::ask(QString suggestedName)
     dialog->setFileMode(QFileDialog::AnyFile);
     // The suggested name alone: no type filter, and the folder the system picks.
     dialog->selectFile(suggestedName);
-    // Answered when the dialog finishes, and as a cancel when it goes without finishing (its window
-    // closed under it), so the export never waits for ever.
-    auto answer = std::make_shared<QPromise<int>>();
-    answer->start();
-    const auto settle = [answer](int result) {
-        if (answer->future().isFinished())
-            return;
-        answer->addResult(result);
-        answer->finish();
-    };
-    QObject::connect(dialog.data(), &QDialog::finished, dialog.data(), settle);
-    QObject::connect(dialog.data(), &QObject::destroyed, [settle] { settle(QDialog::Rejected); });
-    dialog->open();
-    const QFuture<int> finished = answer->future();
+    const QFuture<int> finished = openForAnswer(dialog.data());
     const int result = co_await finished;
     if (!dialog)
         co_return std::nullopt;
