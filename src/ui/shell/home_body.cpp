@@ -2,7 +2,7 @@
 
 #include "async/spawn.h"
 #include "state/app_controller.h"
-#include "ui/cloud/cloud_journal_button.h"
+#include "ui/cloud/journal/cloud_journal_button.h"
 #include "ui/managed_proxy/managed_proxy_notice.h"
 #include "ui/shell/tab_entries.h"
 #include "ui/widgets/kit_label.h"

@@ -50,6 +50,9 @@ AppFrame::AppFrame(UiServices services, QWidget* parent)
     m_pages = new AppFrameLayer(QStringLiteral("page-layer"), this);
     m_popups = new AppFrameLayer(QStringLiteral("popup-layer"), this);
     m_toasts = new AppFrameLayer(QStringLiteral("toast-layer"), this);
+    m_notices = new AppFrameLayer(QStringLiteral("notice-layer"), this);
+    // Children of a transparent widget are skipped too: a click on a notice reaches the button under it.
+    m_notices->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto* theme = new ThemeHolder(this);
     auto* toaster = new Toaster(m_toasts, services.toastDuration, this);
@@ -68,6 +71,7 @@ AppFrame::~AppFrame()
     delete m_pages;
     delete m_popups;
     delete m_toasts;
+    delete m_notices;
 }
 
 AppFrame* AppFrame::of(const QWidget* widget)
@@ -93,6 +97,8 @@ void AppFrame::setCovered(bool covered)
     m_pages->setCovered(covered);
     m_popups->setCovered(covered);
     m_toasts->setCovered(covered);
+    // What was just done is no one's business at the lock page.
+    m_notices->setCovered(covered);
 }
 
 void AppFrame::resizeEvent(QResizeEvent* event)
@@ -101,6 +107,7 @@ void AppFrame::resizeEvent(QResizeEvent* event)
     m_contentLayer->setGeometry(rect());
     m_pages->setGeometry(rect());
     m_popups->setGeometry(rect());
+    m_notices->setGeometry(rect());
     if (m_context)
         m_context->toaster().place();
 }

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-// One of the frame's four layers. A layer lies over the whole frame while it is wanted (it has
+// One of the frame's five layers. A layer lies over the whole frame while it is wanted (it has
 // something to show) and the frame is not covered.
 class Navigator;
 
@@ -34,8 +34,8 @@ private:
     bool m_covered = false;
 };
 
-// The main window's one central widget: the content under the page, popup and toast layers, in
-// this order, which is both the stacking order and the order in which finders walk the widgets
+// The main window's one central widget: the content under the page, popup, toast and notice
+// layers, in this order, which is both the stacking order and the order in which finders walk the widgets
 // (later layers are drawn on top and found later). It owns the context every view is given.
 class AppFrame : public QWidget {
     Q_OBJECT
@@ -55,8 +55,10 @@ public:
     AppFrameLayer* pageLayer() const { return m_pages; }
     AppFrameLayer* popupLayer() const { return m_popups; }
     AppFrameLayer* toastLayer() const { return m_toasts; }
+    // The floating notices in a corner; pointer input passes through it to what lies beneath.
+    AppFrameLayer* noticeLayer() const { return m_notices; }
 
-    // Hides the page, popup and toast layers (the lock page covers everything) without closing
+    // Hides the page, popup, toast and notice layers (the lock page covers everything) without closing
     // what they hold; false shows them again as they were.
     void setCovered(bool covered);
     bool isCovered() const { return m_covered; }
@@ -72,6 +74,7 @@ private:
     AppFrameLayer* m_pages;
     AppFrameLayer* m_popups;
     AppFrameLayer* m_toasts;
+    AppFrameLayer* m_notices;
     QPointer<QWidget> m_content;
     std::unique_ptr<UiContext> m_context;
     bool m_covered = false;

@@ -11,7 +11,7 @@ UiContext::UiContext(UiServices services, ThemeHolder* theme, Toaster* toaster, 
     , m_navigator(navigator)
 {
     if (!m_services.registry || !m_services.controller || !m_services.localization || !m_services.clipboard
-        || !m_services.urlLauncher)
+        || !m_services.urlLauncher || !m_services.timers)
         throw std::invalid_argument("a UI context needs every service");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "async/periodic_timer.h"
 #include "l10n/app_localizations.h"
 #include "ui/widgets/toolkit_texts.h"
 
@@ -25,6 +26,8 @@ struct UiServices {
     std::shared_ptr<UrlLauncher> urlLauncher;
     // How long a toast stays; shorter in tests.
     std::chrono::milliseconds toastDuration = std::chrono::seconds(5);
+    // The views' own timers (retries, notices that go by themselves); tests tick them by hand.
+    TimerFactory timers = qtTimerFactory();
 };
 
 // What every view needs, handed to view constructors (there are no global lookups). The frame
@@ -46,6 +49,8 @@ public:
     Clipboard& clipboard() const { return *m_services.clipboard; }
     UrlLauncher& urlLauncher() const { return *m_services.urlLauncher; }
     const ToolkitTexts& toolkitTexts() const { return m_toolkitTexts; }
+    // A one-shot is a periodic timer whose first tick cancels it.
+    const TimerFactory& timers() const { return m_services.timers; }
 
 private:
     UiServices m_services;

@@ -4,12 +4,12 @@
 #include "platform/clipboard.h"
 #include "ui/widgets/button_label.h"
 #include "ui/widgets/kit_button.h"
+#include "ui/widgets/live_region.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/state_watch.h"
 #include "ui/widgets/text_block.h"
 #include "ui/widgets/ui_context.h"
 
-#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -133,8 +133,6 @@ void WifiPasswordField::setNotice(std::optional<QString> notice)
     sync();
     if (!m_notice)
         return;
-    // A live region: assistive technology reads out each new outcome.
-    m_noticeLabel->setAccessibleName(*m_notice);
-    QAccessibleEvent alert(m_noticeLabel, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    // Assistive technology reads out each new outcome.
+    announce(m_noticeLabel, *m_notice);
 }

@@ -6,13 +6,17 @@
 // for it. The profile's one controller is the fake controller "c1", which answers "/sites".
 
 #include "cloud/http_cloud_vault.h"
+#include "state/app_providers.h"
+#include "state/cloud_sync_controller.h"
 #include "support/fake_cloud_service.h"
 #include "support/fake_key_value_store.h"
+#include "support/fake_timers.h"
 #include "support/run_task.h"
 #include "support/ui/ui_fixture.h"
 
 #include <QByteArray>
 
+#include <chrono>
 #include <memory>
 
 namespace testsupport {
@@ -59,11 +63,39 @@ struct OtherDevice {
     Profile owned;
 };
 
+// Streams that give up within seconds, so a held or silent stream ends inside a test.
+inline HttpCloudVault::Options quickCloudStreams()
+{
+    HttpCloudVault::Options options;
+    options.streamHeaderLimit = std::chrono::milliseconds(2000);
+    options.streamIdleLimit = std::chrono::milliseconds(5000);
+    return options;
+}
+
 struct CloudUiRig {
     CloudUiRig()
     {
         f.core.controller.on(QStringLiteral("c1"), QStringLiteral("/sites"),
             FakeController::Reply::json(200, R"({"data":[{"id":"a","name":"a"}]})"));
+        // The real sync controller over the fixture's controller, stores and lifecycle, with timers
+        // and a clock the test moves; created on its first read, as the registry's own entry is.
+        f.registry.override(cloudSyncProvider, [this](Registry& registry) {
+            CloudSyncController::Parts parts;
+            parts.enabled = *registry.read(cloudSyncEnabledProvider);
+            if (parts.enabled) {
+                parts.app = f.core.app;
+                parts.vault = vault;
+                parts.settings = registry.read(settingsStoreProvider);
+                parts.wifi = registry.read(wifiPasswordStoreProvider);
+                parts.lifecycle = f.core.lifecycle.get();
+                parts.timers = syncTimers.factory();
+                parts.clock = [this] { return now; };
+            }
+            auto controller = CloudSyncController::create(std::move(parts));
+            controller->build();
+            registry.onDispose([controller] { controller->dispose(); });
+            return controller;
+        });
     }
     ~CloudUiRig() { vault->close(); }
 
@@ -74,13 +106,36 @@ struct CloudUiRig {
         return runTask(f.app().installCloudProfile(saved));
     }
 
+    // The other device's "Cafe" joined here with a sharing code, installed as a member profile
+    // and selected.
+    Profile memberHere(OtherDevice& other)
+    {
+        const CloudJoin joined = runTask(vault->join(service.url(), other.grant()));
+        const Profile installed = runTask(f.app().installCloudProfile(joined.profile, true));
+        runTask(vault->acknowledge(joined));
+        select(installed.id);
+        return installed;
+    }
+
+    void select(const QString& profileId)
+    {
+        runTask(f.core.profiles->setSelectedId(profileId));
+        f.loadProfiles();
+    }
+
+    CloudSyncController& sync() { return *f.registry.read(cloudSyncProvider); }
+
     // Requests that reached the service, whatever their route.
     int requests() const { return int(service.server().requests().size()); }
 
     FakeCloudService service;
     std::shared_ptr<FakeKeyValueStore> secure = std::make_shared<FakeKeyValueStore>();
     std::shared_ptr<FakeKeyValueStore> data = std::make_shared<FakeKeyValueStore>();
-    std::shared_ptr<HttpCloudVault> vault = HttpCloudVault::create(std::make_shared<CloudHttp>(), secure, data);
+    std::shared_ptr<HttpCloudVault> vault
+        = HttpCloudVault::create(std::make_shared<CloudHttp>(), secure, data, quickCloudStreams());
+    // The sync engine's timers and clock.
+    FakeTimers syncTimers;
+    std::chrono::steady_clock::time_point now { std::chrono::hours(1) };
     UiFixture f { vault };
 };
 

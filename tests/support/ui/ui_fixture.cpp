@@ -77,6 +77,7 @@ UiFixture::UiFixture(std::shared_ptr<CloudVault> vault, std::chrono::millisecond
     services.clipboard = clipboard;
     services.urlLauncher = urlLauncher;
     services.toastDuration = toastDuration;
+    services.timers = viewTimers.factory();
     m_window = std::make_unique<QMainWindow>();
     m_frame = new AppFrame(std::move(services));
     m_frame->setContent(new QWidget);

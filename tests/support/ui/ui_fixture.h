@@ -15,6 +15,7 @@
 #include "support/fake_save_dialog.h"
 #include "support/fake_share_service.h"
 #include "support/fake_system_seams.h"
+#include "support/fake_timers.h"
 #include "support/fake_url_launcher.h"
 #include "support/windows_store_rig.h"
 #include "ui/widgets/app_frame.h"
@@ -59,6 +60,8 @@ public:
     // controller loads them on its first read, so a test seeds them before it opens a view.
     std::shared_ptr<FakeKeyValueStore> mcpValues = std::make_shared<FakeKeyValueStore>();
     LocalizationScope localization;
+    // The views' timers (UiContext::timers), ticked by hand.
+    FakeTimers viewTimers;
 
     QMainWindow* window() const { return m_window.get(); }
     AppFrame* frame() const { return m_frame; }

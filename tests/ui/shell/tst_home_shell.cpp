@@ -3,12 +3,15 @@
 #include "support/ui/shell_profiles.h"
 #include "support/ui/ui_finder.h"
 #include "support/ui/ui_fixture.h"
+#include "ui/cloud/journal/cloud_journal_button.h"
 #include "ui/shell/bottom_nav.h"
 #include "ui/shell/home_body.h"
 #include "ui/shell/home_shell.h"
 #include "ui/shell/tab_entries.h"
 #include "ui/widgets/eliding_label.h"
+#include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_label.h"
+#include "ui/widgets/kit_switch.h"
 
 #include <QPointer>
 #include <QTest>
@@ -218,8 +221,44 @@ private slots:
         QVERIFY(notice && journal);
         QCOMPARE(qobject_cast<QLabel*>(notice)->text(), f.context().l10n().cloudLogPendingBody());
         QVERIFY(notice->mapTo(f.window(), QPoint()).y() < journal->mapTo(f.window(), QPoint()).y());
-        QVERIFY(!journal->isEnabled());
+        QVERIFY(journal->isEnabled());
         QCOMPARE(journal->height(), 56);
+    }
+
+    void theJournalButtonOpensTheJournalAndOutlivesItsBinding()
+    {
+        UiFixture f;
+        auto binding = std::make_shared<CloudProfileBinding>();
+        binding->server = "https://cloud.example";
+        binding->id = "3f2a6c1e-0000-4000-8000-000000000001";
+        binding->owner = true;
+        binding->syncLogs = true;
+        QList<Profile> profiles = threeProfiles();
+        profiles[0].cloud = binding;
+        QVERIFY(connectFirst(f, profiles));
+        testShell(f);
+        QVERIFY(f.show(QSize(600, 800)));
+        QPointer<QWidget> journal = byKey(f.window(), "cloud-journal");
+        QVERIFY(journal && journal->isEnabled());
+        QCOMPARE(qobject_cast<KitButton*>(journal.data())->caption(), QStringLiteral("Shared voucher journal"));
+
+        QVERIFY(tap(journal));
+        auto* toggle = qobject_cast<KitSwitch*>(waitForKey(f.window(), "cloud-journal-sync"));
+        QVERIFY(toggle);
+        QVERIFY(toggle->value());
+        // The switch stores a new binding: the home screen makes a new button, the dialog stays.
+        QVERIFY(tap(toggle));
+        QVERIFY(spinUntil([&] { return !f.state().selectedProfile()->cloud->syncLogs; }));
+        QVERIFY(spinUntil([&] { return journal.isNull(); }));
+        QVERIFY(byKey(f.window(), "cloud-journal-sync"));
+        QVERIFY(!qobject_cast<KitSwitch*>(byKey(f.window(), "cloud-journal-sync"))->value());
+        auto* replaced = f.window()->findChild<CloudJournalButton*>(QStringLiteral("cloud-journal"));
+        QVERIFY(replaced);
+        QCOMPARE(replaced->binding(), f.state().selectedProfile()->cloud);
+
+        f.localization.setLocale(AppLocale(QStringLiteral("de")));
+        QCOMPARE(replaced->caption(), f.context().l10n().cloudJournal());
+        QVERIFY(replaced->caption() != QStringLiteral("Shared voucher journal"));
     }
 };
 

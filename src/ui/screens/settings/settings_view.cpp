@@ -1,6 +1,7 @@
 #include "ui/screens/settings/settings_view.h"
 
 #include "state/app_controller.h"
+#include "ui/cloud/settings/cloud_settings_card.h"
 #include "ui/screens/settings/about_card.h"
 #include "ui/screens/settings/device_settings.h"
 #include "ui/screens/settings/links_card.h"
@@ -27,8 +28,9 @@ SettingsView::SettingsView(UiContext& context, QWidget* parent)
     m_cards = new QVBoxLayout(column);
     m_cards->setContentsMargins(0, 0, 0, 0);
     m_cards->setSpacing(DeviceSettings::kCardSpacing);
-    // The proxy journal's and the cloud's cards come before the links once their screens exist;
-    // until then they take no room.
+    // The proxy journal's and the cloud's cards come before the links, outside the device cards:
+    // they show in every mode and keep their place when those come and go.
+    m_cards->addWidget(new CloudSettingsCard(context, column));
     m_cards->addWidget(new LinksCard(context, column));
     m_cards->addWidget(new AboutCard(context, column));
     m_cards->addStretch(1);

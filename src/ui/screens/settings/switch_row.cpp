@@ -40,5 +40,7 @@ void SwitchRow::setTexts(const QString& title, const QString& body)
 {
     m_title->setText(title);
     m_body->setText(body);
+    // A row without a body is the title and the switch alone, with no empty line under the title.
+    m_body->setVisible(!body.isEmpty());
     m_toggle->setAccessibleName(title);
 }

@@ -18,7 +18,7 @@ namespace {
 // The cards a settings view can show, in the order it shows them.
 const QStringList cardKeys { "settings-language-card", "settings-tray-card", "mcp-card", "settings-wifi-card",
     "settings-lock-card", "proxy-managed-settings", "settings-presets-card", "settings-storage-card",
-    "settings-history-card", "settings-links-card", "settings-about-card" };
+    "settings-history-card", "cloud-settings", "settings-links-card", "settings-about-card" };
 
 enum class Mode { plain, proxy, managed, sharedCloud };
 
@@ -100,7 +100,7 @@ private slots:
                                  << without(cardKeys, { "settings-presets-card", "settings-wifi-card" })
                                  << "settings-managed";
         QTest::newRow("shared cloud") << Mode::sharedCloud << true
-                                      << QStringList { "settings-links-card", "settings-about-card" }
+                                      << QStringList { "cloud-settings", "settings-links-card", "settings-about-card" }
                                       << "settings-shared-cloud";
     }
     void cardsByMode()
@@ -155,7 +155,7 @@ private slots:
         v.f.loadProfiles();
         QVERIFY(v.f.state().sharedCloudMode());
         QVERIFY(spinUntil([&] {
-            return v.cardsShown() == QStringList { "settings-links-card", "settings-about-card" };
+            return v.cardsShown() == QStringList { "cloud-settings", "settings-links-card", "settings-about-card" };
         }));
     }
 

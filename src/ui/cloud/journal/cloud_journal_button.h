@@ -7,9 +7,9 @@
 
 class UiContext;
 
-// The full-width outline button, 56 px high, keyed "cloud-journal", that opens the cloud journal
-// of a linked profile. The journal dialog comes with cloud sync, so the button stays disabled
-// until then, whatever it is given.
+// The full-width outline button, 56 px high, keyed "cloud-journal", that opens the shared voucher
+// journal of a linked profile as a modal dialog. The dialog belongs to the frame, so the button
+// may be replaced while it is open (a new binding makes a new button).
 class CloudJournalButton : public KitButton {
     Q_OBJECT
 public:
@@ -21,5 +21,8 @@ public:
     const std::shared_ptr<const CloudProfileBinding>& binding() const { return m_binding; }
 
 private:
+    void open();
+
+    UiContext& m_context;
     std::shared_ptr<const CloudProfileBinding> m_binding;
 };

@@ -1,0 +1,76 @@
+#include "ui/cloud/journal/voucher_journal_list.h"
+
+#include "cloud/cloud_journal.h"
+#include "ui/cloud/journal/voucher_journal_delegate.h"
+#include "ui/cloud/journal/voucher_journal_model.h"
+
+#include <algorithm>
+
+VoucherJournalList::VoucherJournalList(QWidget* parent)
+    : QListView(parent)
+    , m_model(new VoucherJournalModel(this))
+    , m_delegate(new VoucherJournalDelegate(m_model, this))
+{
+    setObjectName(QStringLiteral("cloud-journal-entries"));
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLayoutMode(QListView::Batched);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(false);
+    // A selection is needed for a second click to open the code again; the delegate never shows it.
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+}
+
+void VoucherJournalList::setEntries(const QList<Json>& entries, const AppLocalizations& l10n)
+{
+    const bool same = m_shown && entries.constData() == m_entries.constData() && entries.size() == m_entries.size()
+        && l10n.localeCode() == m_locale;
+    if (same)
+        return;
+    m_shown = true;
+    m_entries = entries;
+    m_locale = l10n.localeCode();
+    QList<VoucherJournalSummary> summaries = summarizeVoucherJournal(entries);
+    std::reverse(summaries.begin(), summaries.end());
+    m_model->setSummaries(std::move(summaries), l10n);
+}
+
+QList<QPair<int, QRect>> VoucherJournalList::rowsOnScreen() const
+{
+    QList<QPair<int, QRect>> shown;
+    const QRect area = viewport()->rect();
+    const QModelIndex first = indexAt(QPoint(area.center().x(), 0));
+    for (int i = first.isValid() ? qMax(0, first.row() - 1) : 0; i < m_model->rowCount(); ++i) {
+        const QRect rect = visualRect(m_model->index(i));
+        if (rect.top() > area.bottom())
+            break;
+        if (rect.intersects(area))
+            shown.append({ i, rect });
+    }
+    return shown;
+}
+
+QStringList VoucherJournalList::itemKeys() const
+{
+    QStringList keys;
+    for (const auto& [i, rect] : rowsOnScreen())
+        keys.append(m_model->key(i));
+    return keys;
+}
+
+std::optional<QRect> VoucherJournalList::itemRect(const QString& key) const
+{
+    std::optional<QRect> found;
+    for (const auto& [i, rect] : rowsOnScreen()) {
+        if (m_model->key(i) == key)
+            found = rect.intersected(viewport()->rect());
+    }
+    return found;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "l10n/app_localizations.h"
+#include "models/json_read.h"
+#include "ui/widgets/keyed_items.h"
+
+#include <QList>
+#include <QListView>
+
+class VoucherJournalDelegate;
+class VoucherJournalModel;
+
+// A voucher journal as a painted list, one row per voucher, the voucher touched last on top.
+class VoucherJournalList : public QListView, public KeyedItems {
+    Q_OBJECT
+public:
+    explicit VoucherJournalList(QWidget* parent = nullptr);
+
+    // Shows the journal's entries. The same list again (the sync engine republishes its one
+    // list with every phase) keeps the rows and the scroll position; any other list resets them.
+    void setEntries(const QList<Json>& entries, const AppLocalizations& l10n);
+    VoucherJournalModel* journalModel() const { return m_model; }
+
+    QStringList itemKeys() const override;
+    std::optional<QRect> itemRect(const QString& key) const override;
+
+private:
+    QList<QPair<int, QRect>> rowsOnScreen() const;
+
+    VoucherJournalModel* m_model;
+    VoucherJournalDelegate* m_delegate;
+    QList<Json> m_entries;
+    QString m_locale;
+    bool m_shown = false;
+};
