@@ -316,8 +316,9 @@ private slots:
         QVERIFY(spinUntil([&] { return c.status() == c.rig.f.context().l10n().cloudSyncUpToDate(); }));
         QCOMPARE(c.toast()->title()->text(), QStringLiteral("Cloud operation completed"));
 
-        c.rig.service.closeStreams(c.selected()->cloud->id);
+        // The stream fails before the engine's status read is answered: the tick ends offline.
         c.rig.service.fail(streamRoute, FakeCloudService::status(500));
+        c.rig.service.delay(QStringLiteral("GET /v1/profiles/{id}/status"), 500ms, 1);
         QVERIFY(tapKey(c.rig.f.window(), "cloud-sync-now"));
         QVERIFY(spinUntil([&] { return c.status() == c.rig.f.context().l10n().cloudFailure(); }));
         QCOMPARE(c.toast()->title()->text(), QStringLiteral("Cloud operation failed"));
