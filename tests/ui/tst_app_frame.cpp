@@ -58,7 +58,7 @@ private slots:
             if (child->isWidgetType())
                 order << child->objectName();
         }
-        QCOMPARE(order, (QStringList { "content-layer", "page-layer", "popup-layer", "toast-layer" }));
+        QCOMPARE(order, (QStringList { "content-layer", "page-layer", "popup-layer", "toast-layer", "notice-layer" }));
 
         // A page over the content, an open list and a toast over everything.
         auto* page = new KitButton(ButtonKind::primary, f.frame()->pageLayer());
@@ -97,7 +97,8 @@ private slots:
         QPointer<KitToast> toast = f.context().toaster().current();
 
         f.frame()->setCovered(true);
-        for (AppFrameLayer* layer : { f.frame()->pageLayer(), f.frame()->popupLayer(), f.frame()->toastLayer() })
+        for (AppFrameLayer* layer : { f.frame()->pageLayer(), f.frame()->popupLayer(), f.frame()->toastLayer(),
+                 f.frame()->noticeLayer() })
             QVERIFY(!layer->isVisible());
         QVERIFY(pageAlive && popup && toast);
         QVERIFY(!byKey(f.window(), "site-a"));

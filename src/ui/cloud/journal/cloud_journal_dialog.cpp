@@ -120,6 +120,7 @@ CloudJournalDialog::CloudJournalDialog(
 
 CloudJournalDialog::~CloudJournalDialog()
 {
+    ++m_generation;
     dropWork();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/widgets/kit_progress_bar.h"
 #include "ui/widgets/kit_switch.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 using namespace testsupport;
@@ -111,6 +112,13 @@ private slots:
         QVERIFY(!d.barShown());
         QVERIFY(d.key("cloud-journal-refresh")->isEnabled());
         grabTo(d.rig.f.window(), QStringLiteral("cloud-journal.png"));
+
+        // A row's code opens selected in a read-only field, for copying.
+        QVERIFY(tapKey(d.rig.f.window(), "journal-v2"));
+        auto* field = qobject_cast<QLineEdit*>(waitForKey(d.rig.f.window(), "journal-code-field"));
+        QVERIFY(field);
+        QVERIFY(field->isReadOnly());
+        QCOMPARE(field->selectedText(), QStringLiteral("22222"));
     }
 
     void aHeldReadDisablesRefreshAndCloseStillCloses()

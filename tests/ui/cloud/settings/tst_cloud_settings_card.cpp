@@ -324,6 +324,29 @@ private slots:
         QCOMPARE(c.toast()->title()->text(), QStringLiteral("Cloud operation failed"));
     }
 
+    void aConflictIsSettledWithTheCloudCopy()
+    {
+        Card c;
+        c.enter(Mode::owner);
+        const QString id = c.selected()->id;
+        runTask(c.rig.f.app().setCloudLogSync(true));
+        QVERIFY(c.open());
+        QVERIFY(spinUntil([&] { return c.rig.sync().state().phase == CloudSyncPhase::synced; }));
+        QVERIFY(!c.key("cloud-use-remote"));
+        // Another device saved first: this device's upload of its rename is refused.
+        c.rig.service.fail(putRoute, FakeCloudService::status(409), 1);
+        runTask(c.rig.f.app().renameProfile(id, QStringLiteral("Cafe Nord")));
+        QVERIFY(spinUntil([&] { return c.rig.sync().state().phase == CloudSyncPhase::conflict; }));
+        QCOMPARE(qobject_cast<KitLabel*>(c.key("cloud-sync-status"))->text(), c.rig.f.context().l10n().cloudSyncConflict());
+        QVERIFY(c.key("cloud-use-remote") && c.key("cloud-use-remote")->isEnabled());
+        QVERIFY(c.key("cloud-use-local") && c.key("cloud-use-local")->isEnabled());
+
+        QVERIFY(tapKey(c.rig.f.window(), "cloud-use-remote"));
+        QVERIFY(spinUntil([&] { return c.selected()->name == QStringLiteral("Cafe"); }));
+        QVERIFY(spinUntil([&] { return c.status() == c.rig.f.context().l10n().cloudSuccess(); }));
+        QVERIFY(spinUntil([&] { return !c.key("cloud-use-remote"); }));
+    }
+
     void deleteAsksFirst()
     {
         Card c;
