@@ -47,3 +47,8 @@ QVariant VoucherJournalModel::data(const QModelIndex& index, int role) const
         return {};
     }
 }
+
+Qt::ItemFlags VoucherJournalModel::flags(const QModelIndex& index) const
+{
+    return QAbstractListModel::flags(index) | Qt::ItemIsEditable;
+}

@@ -27,6 +27,8 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Editable only so the view opens the code's read-only field; nothing is written back.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     QList<VoucherJournalSummary> m_summaries;
