@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(d.status(), manual);
         QVERIFY(!d.barShown());
         QVERIFY(d.key("cloud-journal-refresh")->isEnabled());
-        grabTo(d.rig.f.window(), QStringLiteral("cloud-journal.png"));
+        grabTo(d.rig.f.window(), QStringLiteral("cloud-journal"));
 
         // A row's code opens selected in a read-only field, for copying.
         QVERIFY(tapKey(d.rig.f.window(), "journal-v2"));

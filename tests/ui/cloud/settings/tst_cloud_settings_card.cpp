@@ -142,7 +142,7 @@ private slots:
                                       "cloud-server", "cloud-service-hint", "cloud-save", "cloud-join",
                                       "cloud-restore" }
                                << QStringList { "cloud-server", "cloud-save", "cloud-join", "cloud-restore" }
-                               << "cloud-card-local.png";
+                               << "cloud-card-local";
         // Sync is off: sync now and the retry wait for it.
         QTest::newRow("owner") << int(Mode::owner)
                                << QStringList { "cloud-privacy", "cloud-privacy-metadata", "cloud-saved-state",
@@ -151,7 +151,7 @@ private slots:
                                       "cloud-share", "cloud-delete", "cloud-join", "cloud-restore" }
                                << QStringList { "cloud-save", "cloud-log-sync", "cloud-journal",
                                       "cloud-recovery-setup", "cloud-delete", "cloud-join", "cloud-restore" }
-                               << "cloud-card-owner.png";
+                               << "cloud-card-owner";
         QTest::newRow("member") << int(Mode::member)
                                 << QStringList { "cloud-privacy", "cloud-privacy-metadata", "cloud-saved-state",
                                        "cloud-profile-id", "cloud-refresh", "cloud-log-sync", "cloud-sync-status",
@@ -159,7 +159,7 @@ private slots:
                                        "cloud-restore" }
                                 << QStringList { "cloud-refresh", "cloud-log-sync", "cloud-journal", "cloud-leave",
                                        "cloud-restore" }
-                                << "cloud-card-member.png";
+                                << "cloud-card-member";
     }
     void sectionsByMode()
     {
