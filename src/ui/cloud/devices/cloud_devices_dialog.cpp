@@ -13,6 +13,7 @@
 #include "ui/cloud/sharing/cloud_export.h"
 #include "ui/cloud/sharing/cloud_share_dialog.h"
 #include "ui/widgets/app_frame.h"
+#include "ui/widgets/chip_group_keys.h"
 #include "ui/widgets/code_point_limit.h"
 #include "ui/widgets/confirm_alert.h"
 #include "ui/widgets/eliding_label.h"
@@ -148,6 +149,7 @@ private:
     {
         auto* row = new QWidget;
         auto* flow = new FlowLayout(row, 8);
+        QList<QWidget*> chips;
         for (const Choice& option : options) {
             auto* chip = new KitButton(ButtonKind::outline, row);
             chip->setObjectName(option.key);
@@ -161,7 +163,9 @@ private:
             });
             flow->addWidget(chip);
             m_chips.append({ chip, option.selected });
+            chips.append(chip);
         }
+        (new ChipGroupKeys(row))->setChips(chips);
         return new RecoveryField(label, row);
     }
 
