@@ -7,6 +7,7 @@
 #include "ui/widgets/eliding_label.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_card.h"
+#include "ui/widgets/kit_check_box.h"
 #include "ui/widgets/kit_icon.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/kit_select.h"
@@ -136,6 +137,30 @@ private slots:
         QVERIFY(!toggle->focusRingShown());
     }
 
+    void aCheckBoxMarksKeyboardFocusAndTogglesOnAPress()
+    {
+        UiFixture f;
+        QVBoxLayout* layout = column(f);
+        auto* before = new KitButton(ButtonKind::outline);
+        before->setCaption("Before");
+        auto* box = new KitCheckBox(buttonCaption("Open & free WiFi"));
+        layout->addWidget(before);
+        layout->addWidget(box);
+        QVERIFY(f.show(QSize(400, 200)));
+
+        QVERIFY(byText(f.window(), "Open & free WiFi") == box);
+        QTest::mouseClick(before, Qt::LeftButton);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(box->hasFocus());
+        QVERIFY(box->focusRingShown());
+        QTest::keyClick(box, Qt::Key_Space);
+        QVERIFY(box->isChecked());
+        // A press on the text toggles it too, and takes the ring away.
+        QVERIFY(tap(box));
+        QVERIFY(!box->isChecked());
+        QVERIFY(!box->focusRingShown());
+    }
+
     void sliderTicksTakeTheMutedForeground_data()
     {
         QTest::addColumn<bool>("dark");
@@ -209,6 +234,31 @@ private slots:
         QCOMPARE(revoke->contentColor(theme), theme.mutedForeground);
         QCOMPARE(pixelsNear(theme.destructive), 0);
         QVERIFY(pixelsNear(theme.mutedForeground) > 20);
+    }
+
+    void anElidingLabelKeepsItsTail_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("room for all") << 300 << false;
+        QTest::newRow("the name gives way") << 130 << true;
+    }
+    void anElidingLabelKeepsItsTail()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, cut);
+        UiFixture f;
+        auto* label = new ElidingLabel("Gutscheine (300)");
+        label->setPixelSize(22, QFont::Bold);
+        label->setKeptTail(" (300)");
+        label->setFixedWidth(width);
+        column(f)->addWidget(label);
+        QVERIFY(f.show(QSize(400, 200)));
+        QCOMPARE(label->isElided(), cut);
+        QVERIFY(label->shownText().endsWith(" (300)"));
+        QCOMPARE(label->shownText().contains(QChar(0x2026)), cut);
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->shownText()) <= width);
+        QCOMPARE(label->text(), QString("Gutscheine (300)"));
     }
 
     void anElidingLabelWrapsOverItsLines_data()

@@ -32,7 +32,10 @@ ElidingLabel::Lines ElidingLabel::linesAt(int width) const
     const QFontMetrics metrics = fontMetrics();
     if (m_maxLines == 1) {
         const QString shown = metrics.elidedText(whole, Qt::ElideRight, width);
-        return { { shown }, shown != whole };
+        if (shown == whole || m_keptTail.isEmpty() || !whole.endsWith(m_keptTail))
+            return { { shown }, shown != whole };
+        const int room = std::max(0, width - metrics.horizontalAdvance(m_keptTail));
+        return { { metrics.elidedText(whole.chopped(m_keptTail.size()), Qt::ElideRight, room) + m_keptTail }, true };
     }
     Lines result;
     QTextLayout layout(whole, font());
@@ -62,6 +65,12 @@ ElidingLabel::Lines ElidingLabel::linesAt(int width) const
 int ElidingLabel::lineHeight() const
 {
     return fontMetrics().height();
+}
+
+void ElidingLabel::setKeptTail(const QString& tail)
+{
+    m_keptTail = tail;
+    update();
 }
 
 QString ElidingLabel::shownText() const

@@ -17,6 +17,10 @@ public:
     void setMaxLines(int lines);
     int maxLines() const { return m_maxLines; }
 
+    // The end of the text that stays whole when the rest is cut ("Vouchers (30)" keeps " (30)");
+    // empty for none. It applies to the one-line form.
+    void setKeptTail(const QString& tail);
+
     // The text as it is drawn at the current width, its lines joined by "\n".
     QString shownText() const;
     bool isElided() const;
@@ -39,4 +43,5 @@ private:
     int lineHeight() const;
 
     int m_maxLines = 1;
+    QString m_keptTail;
 };
