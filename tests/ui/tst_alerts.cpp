@@ -4,6 +4,7 @@
 #include "support/ui/ui_finder.h"
 #include "support/ui/ui_fixture.h"
 #include "ui/widgets/alerts.h"
+#include "ui/widgets/confirm_alert.h"
 #include "ui/widgets/editor_scaffold.h"
 #include "ui/widgets/fingerprint_view.h"
 #include "ui/widgets/kit_button.h"
@@ -12,6 +13,7 @@
 #include "ui/widgets/theme_holder.h"
 #include "ui/widgets/toaster.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 
@@ -105,6 +107,43 @@ private slots:
             QVERIFY(tapKey(f.window(), how));
         QVERIFY(spinUntil([&] { return pending->done; }));
         QCOMPARE(*pending->value, trusted);
+    }
+
+    void theKeyboardAnswersOnlyWhatIsSafe_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Enter presses OK") << "message" << int(Qt::Key_Return) << true;
+        QTest::newRow("Esc closes a message") << "message" << int(Qt::Key_Escape) << true;
+        QTest::newRow("Enter never confirms") << "confirm" << int(Qt::Key_Return) << false;
+        QTest::newRow("Esc answers no to a confirmation") << "confirm" << int(Qt::Key_Escape) << true;
+        QTest::newRow("Enter never trusts a certificate") << "certificate" << int(Qt::Key_Enter) << false;
+        QTest::newRow("Esc answers no to a certificate") << "certificate" << int(Qt::Key_Escape) << true;
+    }
+    void theKeyboardAnswersOnlyWhatIsSafe()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        UiFixture f;
+        QVERIFY(f.show());
+        QWidget* context = f.frame()->content();
+        std::shared_ptr<Pending<bool>> pending;
+        if (dialog == "message")
+            pending = startVoid(showMessageAlert(context, "Saved", "The file is stored."));
+        else if (dialog == "confirm")
+            pending = start(showConfirmAlert(context, "Delete?", "It is gone for good.", "confirm-delete", "Delete"));
+        else
+            pending = start(showCertificateWarning(context, expectedPrint, "gw", presentedPrint));
+        QVERIFY(spinUntil([&] { return f.context().navigator().canPop(); }));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY(DialogPage::of(focused) == f.context().navigator().top());
+        QTest::keyClick(focused, Qt::Key(key));
+        QCOMPARE(spinUntil([&] { return pending->done; }, 300), closes);
+        if (closes && dialog != "message")
+            QCOMPARE(pending->value, std::optional<bool>(false));
     }
 
     void tappingAFingerprintCopiesExactlyIt()

@@ -7,6 +7,7 @@
 #include "ui/widgets/eliding_label.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_card.h"
+#include "ui/widgets/kit_check_box.h"
 #include "ui/widgets/kit_icon.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/kit_select.h"
@@ -25,6 +26,8 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 using namespace testsupport;
 using namespace std::chrono_literals;
@@ -134,6 +137,30 @@ private slots:
         QVERIFY(!toggle->focusRingShown());
     }
 
+    void aCheckBoxMarksKeyboardFocusAndTogglesOnAPress()
+    {
+        UiFixture f;
+        QVBoxLayout* layout = column(f);
+        auto* before = new KitButton(ButtonKind::outline);
+        before->setCaption("Before");
+        auto* box = new KitCheckBox(buttonCaption("Open & free WiFi"));
+        layout->addWidget(before);
+        layout->addWidget(box);
+        QVERIFY(f.show(QSize(400, 200)));
+
+        QVERIFY(byText(f.window(), "Open & free WiFi") == box);
+        QTest::mouseClick(before, Qt::LeftButton);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(box->hasFocus());
+        QVERIFY(box->focusRingShown());
+        QTest::keyClick(box, Qt::Key_Space);
+        QVERIFY(box->isChecked());
+        // A press on the text toggles it too, and takes the ring away.
+        QVERIFY(tap(box));
+        QVERIFY(!box->isChecked());
+        QVERIFY(!box->focusRingShown());
+    }
+
     void sliderTicksTakeTheMutedForeground_data()
     {
         QTest::addColumn<bool>("dark");
@@ -161,6 +188,132 @@ private slots:
             for (int x = 0; x < image.width(); ++x)
                 tickPixels += image.pixelColor(x, y).rgb() == theme.mutedForeground.rgb();
         QVERIFY2(tickPixels >= 5 * 4, qPrintable(QString::number(tickPixels)));
+    }
+
+    // A destructive caption is red while the button can be pressed and muted while it cannot,
+    // as every disabled caption is.
+    void aDestructiveToneFollowsTheEnabledState_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void aDestructiveToneFollowsTheEnabledState()
+    {
+        QFETCH(bool, dark);
+        UiFixture f;
+        const Theme& theme = dark ? Theme::dark() : Theme::light();
+        f.context().theme().setTheme(theme);
+        auto* revoke = new KitButton(ButtonKind::ghost);
+        revoke->setCaption("Revoke everything");
+        revoke->setTone("destructive");
+        revoke->setFixedSize(220, 36);
+        QFont bold = revoke->font();
+        bold.setPixelSize(18);
+        bold.setBold(true);
+        revoke->setFont(bold);
+        column(f)->addWidget(revoke);
+        QVERIFY(f.show(QSize(400, 200)));
+
+        const auto pixelsNear = [&](const QColor& colour) {
+            const QImage image = revoke->grab().toImage();
+            int near = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    near += std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                            + std::abs(pixel.blue() - colour.blue())
+                        < 24;
+                }
+            }
+            return near;
+        };
+        QCOMPARE(revoke->contentColor(theme), theme.destructive);
+        QVERIFY(pixelsNear(theme.destructive) > 20);
+        revoke->setEnabled(false);
+        QCOMPARE(revoke->contentColor(theme), theme.mutedForeground);
+        QCOMPARE(pixelsNear(theme.destructive), 0);
+        QVERIFY(pixelsNear(theme.mutedForeground) > 20);
+    }
+
+    void anElidingLabelKeepsItsTail_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("room for all") << 300 << false;
+        QTest::newRow("the name gives way") << 130 << true;
+    }
+    void anElidingLabelKeepsItsTail()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, cut);
+        UiFixture f;
+        auto* label = new ElidingLabel("Gutscheine (300)");
+        label->setPixelSize(22, QFont::Bold);
+        label->setKeptTail(" (300)");
+        label->setFixedWidth(width);
+        column(f)->addWidget(label);
+        QVERIFY(f.show(QSize(400, 200)));
+        QCOMPARE(label->isElided(), cut);
+        QVERIFY(label->shownText().endsWith(" (300)"));
+        QCOMPARE(label->shownText().contains(QChar(0x2026)), cut);
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->shownText()) <= width);
+        QCOMPARE(label->text(), QString("Gutscheine (300)"));
+    }
+
+    void anElidingLabelWrapsOverItsLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("one line") << "Reception" << 1 << false;
+        QTest::newRow("two lines") << "Reception tablet behind the front desk" << 2 << false;
+        QTest::newRow("cut on the second line")
+            << "Reception tablet behind the front desk, next to the printer in the back office" << 2 << true;
+        QTest::newRow("one word longer than a line") << QString(60, 'x') << 2 << true;
+    }
+    void anElidingLabelWrapsOverItsLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QFETCH(bool, cut);
+        UiFixture f;
+        auto* label = new ElidingLabel(text);
+        label->setPixelSize(14);
+        label->setMaxLines(2);
+        label->setFixedWidth(160);
+        auto* below = new KitLabel("below");
+        // Top-aligned rather than the column's alignment, which measures by the size hint.
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        layout->setSpacing(0);
+        layout->addWidget(label);
+        layout->addWidget(below);
+        layout->addStretch(1);
+        f.frame()->setContent(content);
+        QVERIFY(f.show(QSize(400, 300)));
+
+        QCOMPARE(label->text(), text);
+        const QStringList shown = label->shownText().split('\n');
+        QCOMPARE(shown.size(), lines);
+        QCOMPARE(label->isElided(), cut);
+        QCOMPARE(shown.last().endsWith(QChar(0x2026)), cut);
+        const int lineHeight = label->fontMetrics().height();
+        QCOMPARE(label->heightForWidth(160), lines * lineHeight);
+        // The layout gives it that height, so what follows starts below its last line.
+        QCOMPARE(label->height(), lines * lineHeight);
+        QCOMPARE(below->y(), label->geometry().bottom() + 1);
+        for (const QString& line : shown)
+            QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= 160, qPrintable(line));
+        // Wrapped at word boundaries: the first line ends with a whole word, and the second goes
+        // on with the text's next word.
+        if (lines == 1 || !text.contains(' '))
+            return;
+        QVERIFY2(text.startsWith(shown.first() + ' '), qPrintable(shown.first()));
+        QString second = shown.last();
+        if (cut)
+            second.chop(1);
+        QVERIFY2(text.mid(shown.first().size() + 1).startsWith(second), qPrintable(second));
     }
 
     // The bar shows only while something scrolls, and then thin.

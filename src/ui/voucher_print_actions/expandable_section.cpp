@@ -13,7 +13,7 @@ ExpandableSection::ExpandableSection(const QString& key, QWidget* parent)
 {
     m_header->setObjectName(key);
     m_header->setMinimumHeight(48);
-    m_label = m_header->setLabel(QStringLiteral("chevron-down"), QString());
+    m_label = m_header->setLabel(QStringLiteral("chevron-right"), QString());
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(8);
     m_column->addWidget(m_header);
@@ -32,6 +32,8 @@ void ExpandableSection::setTitle(const QString& title)
 void ExpandableSection::setExpanded(bool expanded)
 {
     m_expanded = expanded;
+    // The chevron turns down while the section is open.
+    m_label->setIconName(expanded ? QStringLiteral("chevron-down") : QStringLiteral("chevron-right"));
     if (m_content)
         m_content->setVisible(expanded);
 }

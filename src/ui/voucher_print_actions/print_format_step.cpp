@@ -3,10 +3,10 @@
 #include "ui/voucher_print_actions/expandable_section.h"
 #include "ui/voucher_print_actions/format_card.h"
 #include "ui/voucher_print_actions/print_wizard.h"
+#include "ui/widgets/kit_check_box.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/ui_context.h"
 
-#include <QCheckBox>
 #include <QVBoxLayout>
 
 QWidget* PrintWizard::buildFormatStep()
@@ -47,7 +47,7 @@ QWidget* PrintWizard::buildFormatStep()
     rowColumn->setSpacing(4);
     for (const Voucher& voucher : m_state.input) {
         // The code is the controller's text: a caption escapes "&" so it shows as it is.
-        auto* row = new QCheckBox(buttonCaption(voucher.formattedCode()));
+        auto* row = new KitCheckBox(buttonCaption(voucher.formattedCode()));
         row->setObjectName(QStringLiteral("print-select-") + voucher.id);
         connect(row, &QCheckBox::clicked, this, [this, id = voucher.id](bool ticked) {
             change([&](PrintWizardState& state) {

@@ -7,13 +7,13 @@
 #include "ui/voucher_print_actions/print_template_store.h"
 #include "ui/voucher_print_actions/print_wizard.h"
 #include "ui/widgets/kit_button.h"
+#include "ui/widgets/kit_check_box.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/kit_select.h"
 #include "ui/widgets/kit_switch.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/ui_context.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -104,7 +104,7 @@ QWidget* PrintWizard::buildSetupStep()
         [this](const QString& text) { change([&](PrintWizardState& state) { state.ssidText = text; }); });
     m_setup.ssidField = new LabelledField(m_setup.ssid);
     wifi->addWidget(m_setup.ssidField);
-    m_setup.openWifi = new QCheckBox;
+    m_setup.openWifi = new KitCheckBox(QString());
     m_setup.openWifi->setObjectName(QStringLiteral("label-open-wifi"));
     connect(m_setup.openWifi, &QCheckBox::clicked, this,
         [this](bool ticked) { change([ticked](PrintWizardState& state) { state.openWifi = ticked; }); });

@@ -109,19 +109,26 @@ void PrintWizard::rebuildBody()
     sync();
 }
 
-QWidget* PrintWizard::buildHeader()
+QStringList PrintWizard::markerNames() const
 {
     const AppLocalizations l10n = m_context.l10n();
     QStringList names = stepNames(m_state, l10n);
-    const int position = stepPosition(m_state);
-    const QString heading = names.value(position);
     names.last() = l10n.printStepPreview();
+    return names;
+}
+
+QWidget* PrintWizard::buildHeader()
+{
+    const AppLocalizations l10n = m_context.l10n();
+    const int position = stepPosition(m_state);
+    const QString heading = stepNames(m_state, l10n).value(position);
 
     auto* header = new QWidget;
     auto* column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new StepMarkers(names, position));
+    m_markers = new StepMarkers(markerNames(), position);
+    column->addWidget(m_markers);
     column->addSpacing(8);
     auto* title = new KitLabel(heading);
     title->setObjectName(QStringLiteral("print-step-heading"));
@@ -140,6 +147,9 @@ QWidget* PrintWizard::buildHeader()
 
 void PrintWizard::sync()
 {
+    // The format chosen on the first step decides the steps that follow it.
+    if (m_markers)
+        m_markers->setSteps(markerNames(), stepPosition(m_state));
     if (m_state.step == 0)
         syncFormatStep();
     else if (m_state.step == 1)

@@ -23,6 +23,7 @@ class KitSwitch;
 class LabelLayoutEditor;
 class LabelTemplateField;
 class LabelledField;
+class StepMarkers;
 class QCheckBox;
 class QLineEdit;
 class QVBoxLayout;
@@ -102,6 +103,8 @@ private:
     void syncActions();
 
     QWidget* buildHeader();
+    // The step markers' names: the wizard's steps, the last one called the preview.
+    QStringList markerNames() const;
     QWidget* buildFormatStep();
     void syncFormatStep();
     void chooseFormat(bool label, bool sheet);
@@ -123,6 +126,7 @@ private:
     EditorScaffold* m_scaffold;
     QVBoxLayout* m_bodyLayout;
     QPointer<QWidget> m_stepBody;
+    QPointer<StepMarkers> m_markers;
     QPointer<KitButton> m_back;
     QPointer<KitButton> m_next;
     QPointer<KitButton> m_output;

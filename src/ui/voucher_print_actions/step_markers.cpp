@@ -38,12 +38,26 @@ private:
 
 StepMarkers::StepMarkers(const QStringList& names, int current, QWidget* parent)
     : QWidget(parent)
-    , m_count(int(names.size()))
 {
     setObjectName(QStringLiteral("print-steps"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
+    setSteps(names, current);
+}
+
+void StepMarkers::setSteps(const QStringList& names, int current)
+{
+    if (names == m_names && current == m_current)
+        return;
+    m_names = names;
+    m_current = current;
+    m_count = int(names.size());
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
     for (int i = 0; i < names.size(); ++i) {
         auto* marker = new QWidget(this);
         auto* column = new QVBoxLayout(marker);

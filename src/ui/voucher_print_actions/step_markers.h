@@ -10,8 +10,13 @@ class StepMarkers : public QWidget {
 public:
     StepMarkers(const QStringList& names, int current, QWidget* parent = nullptr);
 
+    // The steps anew, for a wizard whose steps follow a choice made on the current one.
+    void setSteps(const QStringList& names, int current);
+
     int count() const { return m_count; }
 
 private:
-    int m_count;
+    int m_count = 0;
+    QStringList m_names;
+    int m_current = -1;
 };

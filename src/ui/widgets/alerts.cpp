@@ -28,6 +28,10 @@ QCoro::Task<void> showMessageAlert(QWidget* context, QString title, QString mess
         auto* button = new KitButton(ButtonKind::primary);
         button->setCaption(ok);
         QObject::connect(button, &QPushButton::clicked, button, [handle] { handle.dismiss(); });
+        // The one answer takes the page's focus, so Enter gives it as Space does; Esc still
+        // reaches the page and closes it.
+        button->setAutoDefault(true);
+        handle.page()->setFocusProxy(button);
         EditorScaffoldOptions options;
         options.title = title;
         options.intro = EditorScaffold::introText(message, 8);

@@ -71,6 +71,12 @@ void KitButton::setMutedLook(bool muted)
     setStyleProperty(this, "muted", muted ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
+void KitButton::setTone(const QString& tone)
+{
+    m_tone = tone;
+    setStyleProperty(this, "tone", tone);
+}
+
 void KitButton::setSelectable(bool selectable)
 {
     setCheckable(selectable);
@@ -108,6 +114,8 @@ QColor KitButton::contentColor(const Theme& theme) const
         return theme.mutedForeground;
     if (isChecked() && (m_kind == ButtonKind::ghost || m_kind == ButtonKind::outline))
         return theme.accentForeground;
+    if (m_tone == u"destructive")
+        return theme.destructive;
     switch (m_kind) {
     case ButtonKind::primary:
         return theme.primaryForeground;

@@ -27,6 +27,11 @@ public:
     void setMutedLook(bool muted);
     bool mutedLook() const { return m_muted; }
 
+    // A colour for the caption of a ghost button that says what the press does ("destructive"
+    // for an irreversible act); empty for the kind's own colour. Disabled, it is muted as usual.
+    void setTone(const QString& tone);
+    const QString& tone() const { return m_tone; }
+
     // Rows, cards and sections that show a selected state: checkable, but a click never
     // toggles it; only the owner's sync sets it with setChecked.
     void setSelectable(bool selectable);
@@ -56,6 +61,7 @@ protected:
 private:
     ButtonKind m_kind;
     bool m_muted = false;
+    QString m_tone;
     QString m_iconName;
     int m_iconSize = 20;
     ButtonLabel* m_label = nullptr;

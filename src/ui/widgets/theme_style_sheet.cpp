@@ -79,6 +79,10 @@ QString Theme::styleSheet() const
                  .arg(hex(muted), hex(mutedForeground));
     rules << QStringLiteral("QPushButton[kind=\"ghost\"]:disabled, QPushButton[kind=\"plain-icon\"]:disabled "
                             "{ background: transparent; border-color: transparent; }");
+    // Two attribute selectors outrank QPushButton:disabled, so the tone needs its own disabled twin.
+    rules << QStringLiteral("QPushButton[kind=\"ghost\"][tone=\"destructive\"] { color: %1; }"
+                            "QPushButton[kind=\"ghost\"][tone=\"destructive\"]:disabled { color: %2; }")
+                 .arg(hex(destructive), hex(mutedForeground));
 
     // Keyboard focus shows as a ring in the theme's ring colour over every kind and state; the
     // toolkit's dotted focus frame would draw inside it. Last among the button rules, so it

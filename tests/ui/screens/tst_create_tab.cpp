@@ -11,8 +11,11 @@
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_select.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
@@ -551,6 +554,61 @@ private slots:
         QCOMPARE(t.text("rx-input"), "512");
         QVERIFY(t.checked("preset-1440"));
         QCOMPARE(t.text("count-value"), "2");
+    }
+
+    void theKeyboardReachesTheChipsAndEnterCreates()
+    {
+        Tab t;
+        QVERIFY(t.f.connectPlain());
+        QVERIFY(t.open());
+        const QStringList chips = keysOnScreen(t.window()).filter(QRegularExpression("^preset-"));
+        QVERIFY(chips.size() >= 3);
+        auto* name = qobject_cast<QLineEdit*>(t.key("name-input"));
+        name->setFocus(Qt::TabFocusReason);
+        // From the name, past the site select where there is one, to the first chip.
+        QWidget* focused = name;
+        for (int i = 0; i < 3 && !chips.contains(focused->objectName()); ++i) {
+            QTest::keyClick(focused, Qt::Key_Tab);
+            focused = QApplication::focusWidget();
+        }
+        QCOMPARE(focused->objectName(), chips.first());
+        QVERIFY(qobject_cast<KitButton*>(focused)->focusRingShown());
+        QTest::keyClick(focused, Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget()->objectName(), chips.at(1));
+        QVERIFY(qobject_cast<KitButton*>(QApplication::focusWidget())->focusRingShown());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget()->objectName(), chips.first());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(t.checked(chips.at(1)));
+        QVERIFY(!t.checked(chips.first()));
+
+        // Enter in a field runs Create only while it is enabled.
+        t.type("guests-input", "0");
+        QVERIFY(!t.enabled("create-button"));
+        QTest::keyClick(t.key("guests-input"), Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(t.creates(), 0);
+        t.type("guests-input", "2");
+        t.type("name-input", "Lobby");
+        QTest::keyClick(t.key("name-input"), Qt::Key_Return);
+        QVERIFY(spinUntil([&] { return t.creates() == 1 && !t.f.state().creating; }));
+        QCOMPARE(QString::fromStdString(t.lastCreate()["name"].get<std::string>()), QString("Lobby"));
+        QCOMPARE(t.lastCreate()["authorizedGuestLimit"].get<int>(), 2);
+    }
+
+    void theResultOpensFromItsTop()
+    {
+        Tab t;
+        QVERIFY(t.f.connectPlain());
+        QVERIFY(t.open(QSize(720, 520)));
+        QScrollBar* bar = t.tab->verticalScrollBar();
+        QVERIFY(spinUntil([&] { return bar->maximum() > 200; }));
+        bar->setValue(bar->maximum());
+        QVERIFY(tap(t.key("create-button")));
+        QVERIFY(spinUntil([&] { return !t.f.state().created.isEmpty(); }));
+        QVERIFY(t.shown("create-another"));
+        QCOMPARE(bar->value(), 0);
     }
 
     void theWifiNetworksLoadAfterTheFirstFrame()

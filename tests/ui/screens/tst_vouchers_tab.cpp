@@ -9,6 +9,7 @@
 #include "ui/screens/vouchers_tab/voucher_list_view.h"
 #include "ui/screens/vouchers_tab/vouchers_tab.h"
 #include "ui/widgets/kit_button.h"
+#include "ui/widgets/plain_text.h"
 #include "ui/widgets/theme_holder.h"
 
 #include <QApplication>
@@ -381,6 +382,45 @@ private slots:
         const QString shown = t.rowKeys().constFirst();
         QVERIFY(tapKey(t.window(), shown));
         QCOMPARE(t.tab->viewState().selection, QSet<QString> { shown.mid(8) });
+    }
+
+    void theHeadersIconButtonsAreNamed()
+    {
+        Tab t;
+        QVERIFY(t.open(plainVouchers(3)));
+        const AppLocalizations l10n = t.f.context().l10n();
+        for (const auto& [key, name] : { std::pair { QString("print-vouchers"), l10n.printWizardTitle() },
+                 std::pair { QString("export-vouchers"), l10n.historyExport() } }) {
+            QWidget* button = t.key(key);
+            QVERIFY2(button, qPrintable(key));
+            QCOMPARE(button->accessibleName(), name);
+            QCOMPARE(button->toolTip(), plainToolTip(name));
+        }
+    }
+
+    void aNewSearchOrFilterStartsAtTheTop_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a new search") << "search";
+        QTest::newRow("a new filter") << "filter";
+    }
+    void aNewSearchOrFilterStartsAtTheTop()
+    {
+        QFETCH(QString, change);
+        Tab t;
+        QVERIFY(t.open(plainVouchers(40)));
+        QScrollBar* bar = t.list()->verticalScrollBar();
+        QVERIFY(spinUntil([&] { return bar->maximum() > 1000; }));
+        bar->setValue(800);
+        // Every voucher still matches, so the list could have stayed where it was.
+        if (change == "search")
+            t.search("v");
+        else
+            QVERIFY(tapKey(t.window(), "filter-active"));
+        QCOMPARE(t.visibleIds().size(), 40);
+        QVERIFY(bar->maximum() > 800);
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(t.rowKeys().contains("voucher-v1"));
     }
 
     void withoutTheRevokePermissionNothingRevokes()

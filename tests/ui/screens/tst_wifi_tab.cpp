@@ -383,6 +383,31 @@ private slots:
         QVERIFY(t.qrOpened.isEmpty());
     }
 
+    void theEmptyStateShowsItsTextsWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 720;
+        QTest::newRow("narrow") << 360;
+    }
+    void theEmptyStateShowsItsTextsWhole()
+    {
+        QFETCH(int, width);
+        Tab t;
+        QVERIFY(t.open({}));
+        t.f.window()->resize(width, 900);
+        QTest::qWait(20);
+        const AppLocalizations l10n = t.f.context().l10n();
+        for (const QString& text : { l10n.wifiEmptyTitle(), l10n.wifiEmptyBody() }) {
+            auto* label = qobject_cast<QLabel*>(byText(t.window(), text));
+            QVERIFY2(label, qPrintable(text));
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                qPrintable(QStringLiteral("%1: %2 < %3")
+                               .arg(text)
+                               .arg(label->height())
+                               .arg(label->heightForWidth(label->width()))));
+        }
+    }
+
     void aListingErrorShowsTheBannerWithTheEmptyState()
     {
         Tab t;

@@ -21,8 +21,11 @@
 #include "ui/widgets/editor_scaffold.h"
 #include "ui/widgets/eliding_label.h"
 #include "ui/widgets/kit_button.h"
+#include "ui/widgets/kit_check_box.h"
+#include "ui/widgets/kit_icon.h"
 #include "ui/widgets/kit_select.h"
 #include "ui/widgets/navigator.h"
+#include "ui/widgets/theme_holder.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -207,6 +210,58 @@ private slots:
         QVERIFY(h.tap("print-select-v4"));
         QVERIFY(byText(h.window(), "3 vouchers selected"));
         QVERIFY(!qobject_cast<QCheckBox*>(h.key("print-select-v2"))->isChecked());
+    }
+
+    void theStepBarFollowsTheChosenFormatAtOnce_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("individual labels")
+            << "print-format-label" << QStringList { "1. Format", "2. Set up", "3. Preview" };
+        QTest::newRow("label sheets") << "print-format-sheet" << QStringList { "1. Format", "2. Set up", "3. Preview" };
+        QTest::newRow("back to the A4 sheet") << "print-format-a4" << QStringList { "1. Format", "2. Preview" };
+    }
+    void theStepBarFollowsTheChosenFormatAtOnce()
+    {
+        QFETCH(QString, format);
+        QFETCH(QStringList, steps);
+        Harness h;
+        if (format == "print-format-a4")
+            QVERIFY(h.tap("print-format-label"));
+        QVERIFY(h.tap(format));
+        QCOMPARE(h.state().step, 0);
+        auto* markers = h.window()->findChild<StepMarkers*>();
+        QCOMPARE(markers->count(), steps.size());
+        for (int i = 0; i < steps.size(); ++i)
+            QCOMPARE(qobject_cast<QLabel*>(h.key(QStringLiteral("print-step-%1").arg(i)))->text(), steps.at(i));
+        QVERIFY(!h.key(QStringLiteral("print-step-%1").arg(steps.size())));
+        if (format == "print-format-label")
+            grabTo(h.window(), "print-wizard-label-steps");
+    }
+
+    void theSelectionOpensWithATurningChevronAndKitCheckBoxes()
+    {
+        Harness h(vouchers(3));
+        auto* header = qobject_cast<KitButton*>(h.key("print-selection"));
+        QCOMPARE(header->buttonLabel()->icon()->name(), QStringLiteral("chevron-right"));
+        QVERIFY(h.tap("print-selection"));
+        QCOMPARE(header->buttonLabel()->icon()->name(), QStringLiteral("chevron-down"));
+        auto* row = qobject_cast<KitCheckBox*>(h.key("print-select-v1"));
+        QVERIFY(row);
+        QVERIFY(row->isChecked());
+        // A tick in the primary colour on its box.
+        const QImage drawn = row->grab().toImage();
+        const QColor primary = ThemeHolder::of(row).primary;
+        int filled = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < KitCheckBox::kBoxSize; ++x)
+                filled += drawn.pixelColor(x, y).rgb() == primary.rgb();
+        QVERIFY2(filled > 100, qPrintable(QString::number(filled)));
+        QVERIFY(h.tap("print-select-v1"));
+        QVERIFY(!row->isChecked());
+        QVERIFY(byText(h.window(), "2 vouchers selected"));
+        QVERIFY(h.tap("print-selection"));
+        QCOMPARE(header->buttonLabel()->icon()->name(), QStringLiteral("chevron-right"));
     }
 
     void leavingSheetsForgetsTheSheet()

@@ -1,5 +1,6 @@
 #include "ui/cloud/settings/cloud_profile_status.h"
 
+#include "ui/widgets/eliding_label.h"
 #include "ui/widgets/kit_icon.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/theme_holder.h"
@@ -19,7 +20,7 @@ CloudProfileStatus::CloudProfileStatus(QWidget* parent)
     : QWidget(parent)
     , m_tile(new QWidget(this))
     , m_icon(new KitIcon(QStringLiteral("phone"), 20, m_tile))
-    , m_name(new KitLabel(this))
+    , m_name(new ElidingLabel(QString(), this))
     , m_saved(new KitLabel(this))
 {
     auto* row = new QHBoxLayout(this);
@@ -36,10 +37,8 @@ CloudProfileStatus::CloudProfileStatus(QWidget* parent)
     texts->setSpacing(2);
     m_name->setObjectName(QStringLiteral("cloud-profile-name"));
     m_name->setPixelSize(14, QFont::DemiBold);
-    m_name->setWordWrap(true);
     m_name->setTextFormat(Qt::PlainText);
-    // Two lines at most of a long name.
-    m_name->setMaximumHeight(2 * m_name->fontMetrics().lineSpacing());
+    m_name->setMaxLines(2);
     texts->addWidget(m_name);
     m_saved->setObjectName(QStringLiteral("cloud-saved-state"));
     m_saved->setPixelSize(13);

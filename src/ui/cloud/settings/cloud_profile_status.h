@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class ElidingLabel;
 class KitIcon;
 class KitLabel;
 
@@ -25,7 +26,7 @@ protected:
 private:
     QWidget* m_tile;
     KitIcon* m_icon;
-    KitLabel* m_name;
+    ElidingLabel* m_name;
     KitLabel* m_saved;
     bool m_linked = false;
 };

@@ -13,6 +13,7 @@
 #include "storage/settings_store.h"
 #include "storage/wifi_password_store.h"
 #include "ui/cloud/cloud_buttons.h"
+#include "ui/cloud/devices/cloud_devices_dialog.h"
 #include "ui/cloud/journal/cloud_journal_button.h"
 #include "ui/cloud/recovery/cloud_recovery_setup_dialog.h"
 #include "ui/cloud/settings/cloud_failure_message.h"
@@ -269,6 +270,12 @@ CloudSettingsCard::CloudSettingsCard(UiContext& context, QWidget* parent)
     });
     devicesColumn->addWidget(m_recovery);
     m_devices = button(ButtonKind::outline, QStringLiteral("cloud-share"), m_devicesSection);
+    connect(m_devices, &QPushButton::clicked, this, [this] {
+        const std::optional<Profile> profile = m_context.controller().state().selectedProfile();
+        if (m_running || !profile || !profile->cloud)
+            return;
+        spawn(showCloudDevicesDialog(this, profile->cloud), "opening the devices dialog");
+    });
     devicesColumn->addWidget(m_devices);
     m_revokeHint = text(12, QStringLiteral("muted"), m_devicesSection);
     devicesColumn->addWidget(m_revokeHint);
@@ -379,8 +386,7 @@ void CloudSettingsCard::sync()
     m_recovery->setCaption(l10n.cloudRecoveryTitle());
     m_recovery->setEnabled(idle);
     m_devices->setCaption(l10n.cloudDevices());
-    // The devices dialog is not part of this build yet.
-    m_devices->setEnabled(false);
+    m_devices->setEnabled(idle);
     m_revokeHint->setText(l10n.cloudRevokeHint());
 
     m_removeSection->setVisible(binding != nullptr);

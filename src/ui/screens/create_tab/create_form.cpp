@@ -14,6 +14,7 @@
 #include "ui/screens/create_tab/create_form_rules.h"
 #include "ui/widgets/button_label.h"
 #include "ui/widgets/card_header.h"
+#include "ui/widgets/chip_group_keys.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_card.h"
@@ -117,6 +118,7 @@ CreateForm::CreateForm(UiContext& context, QWidget* parent)
     m_validitySection = sectionLabel(card, QString());
     m_chipRow = new QWidget(card);
     m_chipFlow = new FlowLayout(m_chipRow);
+    m_chipKeys = new ChipGroupKeys(this);
     column->addWidget(m_validitySection);
     column->addWidget(m_chipRow);
 
@@ -221,8 +223,14 @@ CreateForm::CreateForm(UiContext& context, QWidget* parent)
     connect(m_create, &QPushButton::clicked, this, &CreateForm::submit);
 
     // Every keystroke re-derives the form.
-    for (QLineEdit* input : { m_name, m_minutes, m_guests, m_data.input, m_rx.input, m_tx.input })
+    for (QLineEdit* input : { m_name, m_minutes, m_guests, m_data.input, m_rx.input, m_tx.input }) {
         connect(input, &QLineEdit::textChanged, this, &CreateForm::sync);
+        // Enter in any field is a press of Create while Create can be pressed.
+        connect(input, &QLineEdit::returnPressed, this, [this] {
+            if (m_create->isEnabled())
+                m_create->click();
+        });
+    }
     watchState(this, m_context, [this] { sync(); });
     std::shared_ptr<CloudSettingsApplied> applied = m_context.registry().read(cloudSettingsAppliedProvider);
     connect(applied.get(), &CloudSettingsApplied::changed, this,
@@ -359,6 +367,8 @@ void CreateForm::syncChips()
             });
         addChip(QStringLiteral("preset-custom"), [this] { m_customMode = true; });
         m_chipsShown = offered;
+        // Built after the rest of the form: placed in the Tab chain where they are drawn.
+        m_chipKeys->setChips({ m_chips.cbegin(), m_chips.cend() }, m_siteGroup->select());
     }
     for (qsizetype i = 0; i < m_chips.size(); ++i) {
         KitButton* chip = m_chips.at(i);

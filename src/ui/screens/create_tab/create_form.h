@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class ChipGroupKeys;
 class FlowLayout;
 class KitButton;
 class KitLabel;
@@ -73,6 +74,7 @@ private:
     FlowLayout* m_chipFlow;
     std::optional<QList<qint64>> m_chipsShown;
     QList<KitButton*> m_chips;
+    ChipGroupKeys* m_chipKeys;
     QWidget* m_customGroup;
     QLineEdit* m_minutes;
     KitLabel* m_minutesError;

@@ -11,6 +11,7 @@
 #include "ui/widgets/ui_context.h"
 #include "ui/widgets/clear_scroll_area.h"
 
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,9 +55,13 @@ void CreateTab::sync()
     const AppState& state = m_context.controller().state();
     const bool result = !state.created.isEmpty();
     const bool presetOnly = !result && state.presetOnly();
+    // The result opens from its top, not where the form's Create button was scrolled to.
+    const bool opening = result && m_result->isHidden();
     if (result)
         m_result->sync();
     m_result->setVisible(result);
+    if (opening)
+        verticalScrollBar()->setValue(0);
     m_form->setVisible(!result && !presetOnly);
     if (presetOnly && !m_managed) {
         const std::shared_ptr<AppController> app = m_context.controllerPointer();

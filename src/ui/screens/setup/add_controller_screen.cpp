@@ -56,6 +56,11 @@ AddControllerScreen::AddControllerScreen(
         { m_stepOne->nameInput(), m_stepTwo->nameInput(), m_stepTwo->hostInput(), m_stepTwo->keyInput() })
         connect(edit, &QLineEdit::textChanged, this, &AddControllerScreen::sync);
     connect(m_stepOne->nameInput(), &QLineEdit::returnPressed, this, &AddControllerScreen::next);
+    // Enter in the key or token field is a press of Connect, whatever that press then does.
+    connect(m_stepTwo->keyInput(), &QLineEdit::returnPressed, this, [this] {
+        if (m_primary->currentWidget() == m_connect)
+            m_connect->click();
+    });
     connect(m_stepOne->useCloudButton(), &QPushButton::clicked, this, &AddControllerScreen::useCloud);
     connect(m_stepTwo, &ConnectionStep::kindChosen, this, &AddControllerScreen::chooseKind);
     connect(m_stepTwo, &ConnectionStep::manualEntryToggled, this, &AddControllerScreen::toggleManualEntry);

@@ -3,6 +3,7 @@
 #include "ui/widgets/eliding_label.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_icon.h"
+#include "ui/widgets/plain_text.h"
 
 #include <QHBoxLayout>
 
@@ -54,12 +55,24 @@ VouchersHeader::VouchersHeader(QWidget* parent)
 void VouchersHeader::sync(const Facts& facts, const AppLocalizations& l10n)
 {
     const bool any = facts.allCount > 0;
-    m_title->setText(any ? l10n.vouchersTitleCount(facts.allCount) : l10n.vouchersTitle());
+    const QString title = any ? l10n.vouchersTitleCount(facts.allCount) : l10n.vouchersTitle();
+    m_title->setText(title);
+    // On a narrow window the name gives way, never the count in its brackets.
+    qsizetype open = any ? title.lastIndexOf(u'(') : -1;
+    if (open > 0 && title.at(open - 1).isSpace())
+        --open;
+    m_title->setKeptTail(open >= 0 ? title.mid(open) : QString());
     m_select->setCaption(l10n.vouchersSelect());
     m_select->setVisible(any && facts.canRevoke);
     m_revokeAll->setVisible(any && facts.canRevoke);
     m_revokeAll->setEnabled(!facts.loading);
     m_revokeAllIcon->setRole(facts.loading ? ThemeRole::mutedForeground : ThemeRole::destructive);
+    // The icons alone do not say what they do: the catalogue's names of their actions do.
+    for (const auto& [button, name] :
+        { std::pair { m_print, l10n.printWizardTitle() }, std::pair { m_export, l10n.historyExport() } }) {
+        setPlainToolTip(button, name);
+        button->setAccessibleName(name);
+    }
     m_print->setVisible(any);
     m_print->setEnabled(facts.visibleCount > 0);
     m_export->setVisible(any);

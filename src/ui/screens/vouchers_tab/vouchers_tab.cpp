@@ -99,12 +99,15 @@ VouchersTab::VouchersTab(UiContext& context, VouchersTabSeams seams, QWidget* pa
     connect(m_searchRow, &VoucherSearchRow::searchEdited, this, [this](const QString& text) {
         m_state.searchText = text;
         sync();
+        // New matches start at the top; a rebuild over the same query keeps the position.
+        m_list->scrollToTop();
     });
     connect(m_searchRow, &VoucherSearchRow::filterChosen, this, [this](VoucherFilter filter) {
         if (filter == m_state.filter)
             return;
         m_state.filter = filter;
         sync();
+        m_list->scrollToTop();
     });
 
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { rowTapped(index.row()); });

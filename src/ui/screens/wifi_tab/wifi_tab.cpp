@@ -38,12 +38,14 @@ KitButton* headerButton(const QString& key, const QString& icon)
     return button;
 }
 
-QWidget* centred(QWidget* child)
+// Wrapped text wants the whole width (no alignment): narrowed to its hint, it would wrap into
+// more lines than the height the column measured at the full width, and be cut.
+QWidget* centred(QWidget* child, Qt::Alignment alignment = Qt::AlignHCenter)
 {
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
     layout->addStretch(1);
-    layout->addWidget(child, 0, Qt::AlignHCenter);
+    layout->addWidget(child, 0, alignment);
     layout->addStretch(1);
     return box;
 }
@@ -135,7 +137,7 @@ WifiTab::WifiTab(UiContext& context, WifiQrOpener openQr, QWidget* parent)
     m_emptyBody->setAlignment(Qt::AlignCenter);
     m_emptyBody->setWordWrap(true);
     emptyColumn->addWidget(m_emptyBody);
-    m_empty = centred(empty);
+    m_empty = centred(empty, {});
     m_list->addWidget(m_empty);
     column->addSpacing(12);
     column->addWidget(m_list, 1);

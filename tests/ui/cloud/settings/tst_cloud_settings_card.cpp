@@ -150,7 +150,8 @@ private slots:
                                       "cloud-sync-now", "cloud-retry-logs", "cloud-journal", "cloud-recovery-setup",
                                       "cloud-share", "cloud-delete", "cloud-join", "cloud-restore" }
                                << QStringList { "cloud-save", "cloud-log-sync", "cloud-journal",
-                                      "cloud-recovery-setup", "cloud-delete", "cloud-join", "cloud-restore" }
+                                      "cloud-recovery-setup", "cloud-share", "cloud-delete", "cloud-join",
+                                      "cloud-restore" }
                                << "cloud-card-owner";
         QTest::newRow("member") << int(Mode::member)
                                 << QStringList { "cloud-privacy", "cloud-privacy-metadata", "cloud-saved-state",
@@ -345,6 +346,25 @@ private slots:
         QVERIFY(spinUntil([&] { return c.selected()->name == QStringLiteral("Cafe"); }));
         QVERIFY(spinUntil([&] { return c.status() == c.rig.f.context().l10n().cloudSuccess(); }));
         QVERIFY(spinUntil([&] { return !c.key("cloud-use-remote"); }));
+    }
+
+    // The owner's two dialogs open from the card, over the service the binding names.
+    void theOwnersDialogsOpen_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("recovery") << "cloud-recovery-setup" << "cloud-recovery-qr";
+        QTest::newRow("devices") << "cloud-share" << "cloud-devices-empty";
+    }
+    void theOwnersDialogsOpen()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, shown);
+        Card c;
+        c.enter(Mode::owner);
+        QVERIFY(c.open());
+        QVERIFY(tapKey(c.rig.f.window(), button));
+        QVERIFY(waitForKey(c.rig.f.window(), shown, 10000));
     }
 
     void deleteAsksFirst()

@@ -549,8 +549,15 @@ private slots:
         QCOMPARE(s.text("scan-notice-toast"), l10n.scanNoControllers());
     }
 
+    void connectSendsTheFieldsAsTypedAndReachesHome_data()
+    {
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("a tap on Connect") << false;
+        QTest::newRow("Enter in the key field") << true;
+    }
     void connectSendsTheFieldsAsTypedAndReachesHome()
     {
+        QFETCH(bool, enter);
         Setup s;
         QVERIFY(s.openNew());
         s.f.core.controller.on("192.168.1.1", "/sites", Reply::json(200, oneSite));
@@ -560,7 +567,10 @@ private slots:
         s.type("host-input", "  192.168.1.1 ");
         s.type("apikey-input", "secret-key");
         QVERIFY(!s.button("connect-button")->mutedLook());
-        QVERIFY(tapKey(s.window(), "connect-button"));
+        if (enter)
+            QTest::keyClick(byKey(s.window(), "apikey-input"), Qt::Key_Return);
+        else
+            QVERIFY(tapKey(s.window(), "connect-button"));
         QVERIFY(spinUntil([&] { return s.f.state().screen == AppScreen::home; }));
         QVERIFY(!s.f.core.controller.received.isEmpty());
         const HttpRequest& request = s.f.core.controller.received.first();
