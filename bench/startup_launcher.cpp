@@ -1,19 +1,24 @@
 // Starts the application the way the runner does (the library loaded by path, its entry point
-// called, then the event loop) with a probe of the bench's own watching for the first paint.
-//   startup_launcher <path of app.so>
+// called, then the event loop) with a probe of the bench's own watching for the first paint, or
+// with --landing for the first paint of the landing with the splash's wait skipped. The switch is
+// the launcher's: the application reads nothing of it.
+//   startup_launcher <path of app.so> [--landing]
 #include "first_paint_probe.h"
 
 #include <QLibrary>
 
+#include <cstring>
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: startup_launcher <app library>\n");
+        std::fprintf(stderr, "usage: startup_launcher <app library> [--landing]\n");
         return 2;
     }
     const QString libraryPath = QString::fromLocal8Bit(argv[1]);
+    const bool landing = argc > 2 && std::strcmp(argv[2], "--landing") == 0;
     QApplication application(argc, argv);
-    FirstPaintProbe probe;
+    FirstPaintProbe probe(landing ? FirstPaintProbe::Target::landing : FirstPaintProbe::Target::window);
     QLibrary library(libraryPath);
     if (!library.load()) {
         std::fprintf(stderr, "cannot load %s\n", qPrintable(library.errorString()));

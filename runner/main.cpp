@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QIcon>
 #include <QLibrary>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include <cstdio>
 #include <stdexcept>
@@ -45,6 +47,31 @@ QIcon productIcon(const std::string& assetFolder)
     return icon;
 }
 
+// Sets the product icon just after the application's first frame: its seven files cost the first
+// frame a scan of the image plug-ins, and the window system shows the icon no sooner anyway. Every
+// widget is watched, since a window covered by opaque children gets no paint event of its own.
+class IconAfterFirstFrame : public QObject {
+public:
+    explicit IconAfterFirstFrame(std::string assetFolder)
+        : m_assetFolder(std::move(assetFolder))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { QApplication::setWindowIcon(productIcon(m_assetFolder)); });
+        }
+        return false;
+    }
+
+private:
+    std::string m_assetFolder;
+};
+
 int fail(const QString& message)
 {
     std::fprintf(stderr, "ovandrel: %s\n", message.toLocal8Bit().constData());
@@ -62,13 +89,15 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const std::string folder = QDir(QCoreApplication::applicationDirPath()).absolutePath().toStdString();
     std::string libraryPath;
+    std::string assetFolder;
     try {
         libraryPath = resolveProjectPath(folder, project.applicationLibrary, kSeparator);
-        application.setWindowIcon(productIcon(resolveProjectPath(folder, project.assetFolder, kSeparator)));
+        assetFolder = resolveProjectPath(folder, project.assetFolder, kSeparator);
     } catch (const std::invalid_argument& error) {
         return fail(QString::fromUtf8(error.what()));
     }
 
+    IconAfterFirstFrame icon(assetFolder);
     QLibrary library(QString::fromStdString(libraryPath));
     if (!library.load())
         return fail(QStringLiteral("cannot load the application library: %1").arg(library.errorString()));

@@ -3,6 +3,7 @@
 #include "async/spawn.h"
 #include "l10n/locale_lookup.h"
 #include "l10n/localization_scope.h"
+#include "main/after_first_paint.h"
 #include "main/main_window.h"
 #include "main/qt_host_window.h"
 #include "main/qt_tray_facility.h"
@@ -57,8 +58,12 @@ int tessevo_main(int argc, const char* const* argv)
     });
     new WindowLifecycle(window, registry->read(appLifecycleProvider));
 
+    // The first frames (the empty page, then the splash's logo) draw no text, and the font
+    // database's start-up is the dearest part of the first one; the lock page registers the
+    // fonts itself should it come first.
+    afterFirstPaint(window, [] { app_fonts::registerBundledFonts(app_fonts::bundledFontDir()); });
+
     // Every view lives in the frame; the root view chooses its locale and theme.
-    app_fonts::registerBundledFonts(app_fonts::bundledFontDir());
     auto* localization = new LocalizationScope(registry);
     UiServices services;
     services.registry = registry;

@@ -4,8 +4,10 @@
 #include "state/app_lifecycle.h"
 #include "state/app_providers.h"
 #include "state/registry.h"
+#include "ui/widgets/app_fonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,7 +23,13 @@ private slots:
 
     void entryPointOpensTheWindowAndCreatesTheRegistry()
     {
+        app_fonts::useBundledFontDir(QStringLiteral(TESSEVO_APP_FONT_DIR));
         QCOMPARE(tessevo_main(0, nullptr), 0);
+        // The bundled fonts wait for the first frame, which draws no text, and follow it at once.
+        const auto bundledFontsRegistered
+            = [] { return QFontDatabase::applicationFontFamilies(0).contains(QLatin1String(app_fonts::kNotoSansFamily)); };
+        QVERIFY(!bundledFontsRegistered());
+        QVERIFY(QTest::qWaitFor(bundledFontsRegistered, 5000));
         MainWindow* window = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* main = qobject_cast<MainWindow*>(widget))

@@ -52,7 +52,8 @@ case("invalid UTF-8 becomes the empty text", "stub", [b"x", b"\xff", b"y"], "qui
      ["count 3", "arg 78", "arg ", "arg 79", "icons 7"])
 case("missing library", "no_library", [], "quit", 1, [], 1)
 case("missing entry point", "no_entry", [], "quit", 1, [], 1)
-case("entry point fails", "stub", [], "fail", 1, ["count 0", "icons 7"], 1)
+# No frame, so no icon either: the runner sets it after the application's first frame.
+case("entry point fails", "stub", [], "fail", 1, ["count 0"], 1)
 case("quit code is not the exit code", "stub", [], "quit", 0, ["count 0", "icons 7"])
 case("closing the window ends the loop", "stub", [], "window", 0, ["count 0", "icons 7"])
 

@@ -50,7 +50,7 @@ struct GateFixture {
         mount();
         QVERIFY(gate->splash());
     }
-    bool lockShown() const { return gate->lockPage()->isVisible(); }
+    bool lockShown() const { return gate->lockPage() && gate->lockPage()->isVisible(); }
     QStringList& reasons() const { return f.biometrics->reasons; }
     void report(State state) { f.core.lifecycle->report(state); }
     // The app in the background for the given moves of the two clocks.
@@ -126,6 +126,8 @@ private slots:
         QVERIFY(g.gate->splash());
         QVERIFY(g.unlocked->value());
         QVERIFY(g.reasons().isEmpty());
+        // Never locked, so never built: a hidden lock page would cost the first frame its fonts.
+        QVERIFY(!g.gate->lockPage());
     }
 
     void theLockPageAsksAtOnceAndOpensOnAPassedCheck()

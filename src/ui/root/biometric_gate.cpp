@@ -11,6 +11,7 @@
 #include "ui/platform/system_seams.h"
 #include "ui/root/lock_page.h"
 #include "ui/root/splash_screen.h"
+#include "ui/widgets/app_fonts.h"
 #include "ui/widgets/app_frame.h"
 #include "ui/widgets/kit_button.h"
 
@@ -38,16 +39,13 @@ BiometricGate::BiometricGate(AppFrame& frame, ScreenFactory factory, QWidget* pa
     m_pages = new QStackedLayout(this);
     m_pages->setContentsMargins(0, 0, 0, 0);
     m_empty = new QWidget;
-    m_lockPage = new LockPage(frame.context());
     m_content = new QWidget;
     auto* contentLayout = new QVBoxLayout(m_content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_empty);
-    m_pages->addWidget(m_lockPage);
     m_pages->addWidget(m_content);
     m_pages->setCurrentWidget(m_empty);
 
-    connect(m_lockPage, &LockPage::unlockPressed, this, [this] { spawn(unlock(), "unlocking the app"); });
     connect(m_lifecycle.get(), &AppLifecycle::stateChanged, this, &BiometricGate::lifecycleChanged);
     connect(registry.read(appLockSwitchProvider).get(), &AppLockSwitch::switched, this, &BiometricGate::lockSwitched);
     // From the event loop, once the creator has placed the gate in the frame: a page shown (and
@@ -180,6 +178,16 @@ void BiometricGate::rebuild()
     }
     // Everything under the lock goes; the application state stays with the controller.
     delete m_splash.data();
+    if (!m_lockPage) {
+        // Built at the first lock only: the stacked layout asks every page for its size, so a
+        // hidden page of text would load fonts for the window's first frame. The bundled fonts
+        // are in the database before the page's first text (they are otherwise registered just
+        // after that frame).
+        app_fonts::registerBundledFonts(app_fonts::bundledFontDir());
+        m_lockPage = new LockPage(m_frame.context());
+        m_pages->addWidget(m_lockPage);
+        connect(m_lockPage, &LockPage::unlockPressed, this, [this] { spawn(unlock(), "unlocking the app"); });
+    }
     m_pages->setCurrentWidget(m_lockPage);
     m_frame.setCovered(true);
     m_lockPage->unlockButton()->setFocus(Qt::OtherFocusReason);

@@ -39,6 +39,7 @@ public:
     bool isLoading() const { return m_loading; }
     bool isLockEnabled() const { return m_enabled; }
     bool isUnlocked() const { return m_unlocked; }
+    // Null until the gate first locks.
     LockPage* lockPage() const { return m_lockPage; }
     // The splash shown now; null while loading or locked.
     SplashScreen* splash() const;
@@ -72,7 +73,7 @@ private:
 
     QStackedLayout* m_pages;
     QWidget* m_empty;
-    LockPage* m_lockPage;
+    LockPage* m_lockPage = nullptr;
     QWidget* m_content;
     QPointer<SplashScreen> m_splash;
 };

@@ -17,6 +17,12 @@ namespace app_fonts {
 
 namespace {
 
+QString& chosenFontDir()
+{
+    static QString dir;
+    return dir;
+}
+
 // The folder of this library (data/), found from its own code, never from the working directory.
 QString libraryFolder()
 {
@@ -39,7 +45,14 @@ QString libraryFolder()
 
 QString bundledFontDir()
 {
+    if (!chosenFontDir().isEmpty())
+        return chosenFontDir();
     return QDir(libraryFolder()).absoluteFilePath(QStringLiteral("assets/fonts"));
+}
+
+void useBundledFontDir(const QString& fontDir)
+{
+    chosenFontDir() = fontDir;
 }
 
 bool registerBundledFonts(const QString& fontDir)

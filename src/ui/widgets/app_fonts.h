@@ -10,8 +10,12 @@ namespace app_fonts {
 inline constexpr auto kNotoSansFamily = "Noto Sans";
 
 // The folder the build copies the files into: assets/fonts beside the app library, wherever the
-// process was started from.
+// process was started from; the folder given to `useBundledFontDir` once one was.
 QString bundledFontDir();
+
+// Programs that link the kit into themselves (the suites, the benches) have no app library beside
+// them: they name the build's font folder, before the first use.
+void useBundledFontDir(const QString& fontDir);
 
 // Registers the regular and bold files in `fontDir` with the font database, once per process:
 // later calls return the first call's outcome. False when a file is missing or unreadable; the

@@ -45,7 +45,8 @@ UiFixture::UiFixture(std::shared_ptr<CloudVault> vault, std::chrono::millisecond
     : core(vault)
 {
     // The suites run from the build's test folder, not next to the app library.
-    app_fonts::registerBundledFonts(QStringLiteral(TESSEVO_APP_FONT_DIR));
+    app_fonts::useBundledFontDir(QStringLiteral(TESSEVO_APP_FONT_DIR));
+    app_fonts::registerBundledFonts(app_fonts::bundledFontDir());
     // Every entry the screens read is the fixture's, set before anything reads them; the
     // language and reachability entries keep their own creators over these.
     registry.overrideWithValue(appControllerProvider, core.app);

@@ -5,6 +5,7 @@
 #include "ui/voucher_pdf/label_layout.h"
 #include "ui/voucher_pdf/pdf_document.h"
 #include "ui/voucher_pdf/voucher_pdf.h"
+#include "ui/widgets/app_fonts.h"
 
 #include <QApplication>
 #include <QTest>
@@ -49,6 +50,8 @@ class LabelPdfTest : public QObject {
 private slots:
     void initTestCase()
     {
+        // Greek texts embed the bundled fonts, which this program has no app library beside.
+        app_fonts::useBundledFontDir(QStringLiteral(TESSEVO_APP_FONT_DIR));
         if (!PdfTools::available())
             qWarning("poppler-utils or zbar-tools missing: the document checks skip");
     }

@@ -5,6 +5,7 @@
 #include "ui/voucher_pdf/a4_sheet_layout.h"
 #include "ui/voucher_pdf/pdf_document.h"
 #include "ui/voucher_pdf/voucher_pdf.h"
+#include "ui/widgets/app_fonts.h"
 
 #include <QApplication>
 #include <QImage>
@@ -42,6 +43,9 @@ int lineOf(const QString& text, const QString& needle)
 class VoucherPdfTest : public QObject {
     Q_OBJECT
 private slots:
+    // Greek texts embed the bundled fonts, which this program has no app library beside.
+    void initTestCase() { app_fonts::useBundledFontDir(QStringLiteral(TESSEVO_APP_FONT_DIR)); }
+
     void cardsFlowFromTheLeftMargin()
     {
         PdfDocument measure(QDateTime::currentDateTime());
