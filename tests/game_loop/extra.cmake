@@ -18,3 +18,7 @@ set_tests_properties(game_loop_no_host PROPERTIES TIMEOUT 120)
 
 # The driver's suite drives the frame of the UI fixture.
 target_link_libraries(tst_game_loop_live_driver PRIVATE testsupport_ui)
+add_test(NAME game_loop_host_arguments
+    COMMAND Python3::Interpreter "${CMAKE_CURRENT_SOURCE_DIR}/game_loop/run_scenario.py"
+            "$<TARGET_FILE:scenario_host>" --bad-arguments)
+set_tests_properties(game_loop_host_arguments PROPERTIES TIMEOUT 60)

@@ -4,7 +4,8 @@ data folders, and checks the exit code, the printed report against the expected 
 the data folder stays empty: no user store is touched.
 
 run_scenario.py <scenario_host> <number> <expected report>
-run_scenario.py <scenario_host> --no-host"""
+run_scenario.py <scenario_host> --no-host
+run_scenario.py <scenario_host> --bad-arguments"""
 import os
 import shutil
 import subprocess
@@ -23,6 +24,16 @@ def main():
                    QT_QPA_PLATFORM="offscreen")
         # Qt's locale follows LANGUAGE before LC_ALL: without it the interface is English.
         env.pop("LANGUAGE", None)
+        if argument == "--bad-arguments":
+            failures = []
+            for arguments in ([], ["two"], ["1", "2"], ["1.5"]):
+                done = subprocess.run([program] + arguments, cwd=root, env=env, capture_output=True, timeout=30)
+                lines = [line for line in done.stderr.decode(errors="replace").splitlines() if line.strip()]
+                if done.returncode != 2 or len(lines) != 1 or done.stdout:
+                    failures.append(f"{arguments}: exit code {done.returncode}, standard error {lines}")
+            for failure in failures:
+                print(failure)
+            return 1 if failures else 0
         done = subprocess.run([program, argument], cwd=root, env=env, capture_output=True, timeout=110)
         stdout = done.stdout.decode("utf-8", errors="replace")
         stderr = done.stderr.decode("utf-8", errors="replace")
