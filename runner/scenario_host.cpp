@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         return usage(QStringLiteral("usage: scenario_host <number> | --no-host"));
     const bool withHost = arguments.first() != QLatin1String("--no-host");
     bool isNumber = false;
-    static int number = arguments.first().toInt(&isNumber);
+    int number = arguments.first().toInt(&isNumber);
     if (withHost && !isNumber)
         return usage(QStringLiteral("not a scenario number: %1").arg(arguments.first()));
 

@@ -116,7 +116,8 @@ QString exceptionFailure(const std::exception_ptr& error)
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& failure) {
-        return QStringLiteral("EXCEPTION: %1\n%2").arg(QString::fromUtf8(failure.what()), demangled(typeid(failure).name()));
+        return QStringLiteral("EXCEPTION: %1\n%2")
+            .arg(QString::fromUtf8(failure.what()), demangled(typeid(failure).name()));
     } catch (...) {
         const std::type_info* type = abi::__cxa_current_exception_type();
         return QStringLiteral("EXCEPTION: unknown exception\n%1")

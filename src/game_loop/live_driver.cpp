@@ -294,7 +294,8 @@ QCoro::Task<bool> LiveDriver::tapWhere(Finder finder, QString label, std::chrono
     const auto self = shared_from_this();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         QCoro::Task<std::optional<LiveNode>> found = waitForNode(finder, left);
         const std::optional<LiveNode> node = co_await std::move(found);
         if (!node)

@@ -48,8 +48,7 @@ Json listedVouchers()
 {
     return Json { { "data",
         Json::array({ Json { { "id", "v1" }, { "code", "7303940586" }, { "name", "Guest WiFi" },
-                          { "timeLimitMinutes", 60 }, { "authorizedGuestLimit", 1 },
-                          { "authorizedGuestCount", 0 } },
+                          { "timeLimitMinutes", 60 }, { "authorizedGuestLimit", 1 }, { "authorizedGuestCount", 0 } },
             Json { { "id", "v2" }, { "code", "8150627394" }, { "name", "Conference room" },
                 { "timeLimitMinutes", 1440 }, { "authorizedGuestLimit", 5 }, { "authorizedGuestCount", 2 } },
             Json { { "id", "v3" }, { "code", "2946071835" }, { "name", "Day pass" }, { "timeLimitMinutes", 480 },
@@ -123,15 +122,16 @@ std::unique_ptr<Registry> scenarioRegistry(const LaunchOptions& options)
 
     auto registry = std::make_unique<Registry>();
     registry->overrideWithValue(clientFactoryProvider,
-        std::make_shared<ClientFactory>([failing = options.failing](QString host, QString apiKey,
-                                            std::shared_ptr<CertificatePin> pin) {
-            return mockClient(failing, std::move(host), std::move(apiKey), std::move(pin));
-        }));
+        std::make_shared<ClientFactory>(
+            [failing = options.failing](QString host, QString apiKey, std::shared_ptr<CertificatePin> pin) {
+                return mockClient(failing, std::move(host), std::move(apiKey), std::move(pin));
+            }));
     registry->overrideWithValue(discoverFnProvider, std::make_shared<DiscoverFn>(fakeDiscovery));
     registry->overrideWithValue<ProfileStore>(profileStoreProvider, profiles);
     registry->overrideWithValue<SettingsStore>(
         settingsStoreProvider, std::make_shared<FakeSettingsStore>(options.onboardingSeen));
-    registry->overrideWithValue<WifiPasswordStore>(wifiPasswordStoreProvider, std::make_shared<FakeWifiPasswordStore>());
+    registry->overrideWithValue<WifiPasswordStore>(
+        wifiPasswordStoreProvider, std::make_shared<FakeWifiPasswordStore>());
     registry->overrideWithValue<MenuBarService>(menuBarServiceProvider, std::make_shared<NoopMenuBarService>());
     // The rest of what the screens reach would be the user's: the history (whose recording would
     // append the fake vouchers), the storage switch, and the MCP settings (whose load writes a token

@@ -173,8 +173,10 @@ QList<Scenario> standardScenarios(MountRoot mount)
     QList<Scenario> scenarios;
     for (const Script& script : scripts()) {
         // Not a coroutine itself: the script's coroutine takes copies of what it needs.
-        scenarios.append(Scenario { QString::fromUtf8(script.name),
-            [mount, script](std::shared_ptr<LiveDriver> driver) { return playScript(std::move(driver), mount, script); } });
+        scenarios.append(
+            Scenario { QString::fromUtf8(script.name), [mount, script](std::shared_ptr<LiveDriver> driver) {
+                          return playScript(std::move(driver), mount, script);
+                      } });
     }
     return scenarios;
 }

@@ -47,11 +47,12 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("upsert of a new id appends") << "upsert p3" << QStringList { "p1:One", "p2:Two", "p3:New" } << "p1";
+        QTest::newRow("upsert of a new id appends")
+            << "upsert p3" << QStringList { "p1:One", "p2:Two", "p3:New" } << "p1";
         QTest::newRow("upsert of a known id replaces in place")
             << "upsert p1" << QStringList { "p1:New", "p2:Two" } << "p1";
-        QTest::newRow("remove of an unknown id changes nothing") << "remove p9" << QStringList { "p1:One", "p2:Two" }
-                                                                  << "p1";
+        QTest::newRow("remove of an unknown id changes nothing")
+            << "remove p9" << QStringList { "p1:One", "p2:Two" } << "p1";
         QTest::newRow("remove of the selected one clears the selection")
             << "remove p1" << QStringList { "p2:Two" } << "";
     }
@@ -138,8 +139,8 @@ private slots:
         QCOMPARE(runTask(store.overrides(scope)), sample);
         runTask(store.setOverride(QStringLiteral("other"), QStringLiteral("Staff"), QStringLiteral("s3cret")));
         runTask(store.setOverride(QStringLiteral("other"), QStringLiteral("Guest WiFi"), QString()));
-        QCOMPARE(runTask(store.overrides(scope)),
-            (WifiPasswords { { QStringLiteral("Staff"), QStringLiteral("s3cret") } }));
+        QCOMPARE(
+            runTask(store.overrides(scope)), (WifiPasswords { { QStringLiteral("Staff"), QStringLiteral("s3cret") } }));
         runTask(store.setOverride(scope, QStringLiteral("Staff"), std::nullopt));
         QCOMPARE(runTask(store.overrides(QStringLiteral("other"))), WifiPasswords());
     }
@@ -191,7 +192,8 @@ private slots:
         QCOMPARE(get("A"), QSet<QString> { "Guest" });
         QCOMPARE(get("B"), QSet<QString>());
         // The other kind of set is untouched.
-        QCOMPARE(runTask(hiddenSets ? store.openNetworks(QStringLiteral("A")) : store.hiddenNetworks(QStringLiteral("A"))),
+        QCOMPARE(
+            runTask(hiddenSets ? store.openNetworks(QStringLiteral("A")) : store.hiddenNetworks(QStringLiteral("A"))),
             QSet<QString>());
     }
 

@@ -153,7 +153,8 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::newRow("none") << 0 << "skip tap absent — on screen: ";
         QTest::newRow("three") << 3 << "skip tap absent — on screen: k0, k1, k2";
-        QTest::newRow("thirteen") << 13 << "skip tap absent — on screen: k0, k1, k2, k3, k4, k5, k6, k7, k8, k9, k10, k11";
+        QTest::newRow("thirteen") << 13
+                                  << "skip tap absent — on screen: k0, k1, k2, k3, k4, k5, k6, k7, k8, k9, k10, k11";
     }
     void theSkipNoteListsUpToTwelveKeys()
     {

@@ -85,7 +85,8 @@ private slots:
         options.profiles = {};
         runTask(launch(s.driver, s.mount(), "onboarding-next", options), 40000);
         QCOMPARE(s.driver->notes,
-            (QStringList { "app started (failing=false, onboardingSeen=false)", "first screen ready (onboarding-next)" }));
+            (QStringList {
+                "app started (failing=false, onboardingSeen=false)", "first screen ready (onboarding-next)" }));
         const auto profiles = s.registry->read(profileStoreProvider);
         QCOMPARE(runTask(profiles->selectedId()), std::nullopt);
         QVERIFY(runTask(profiles->list()).isEmpty());

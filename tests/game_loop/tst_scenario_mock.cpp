@@ -59,8 +59,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("sites") << QByteArray("GET") << "/sites" << 200 << kSites;
-        QTest::newRow("a voucher page") << QByteArray("GET") << "/sites/s1/hotspot/vouchers?limit=1000&offset=0"
-                                        << 200 << kListed;
+        QTest::newRow("a voucher page") << QByteArray("GET") << "/sites/s1/hotspot/vouchers?limit=1000&offset=0" << 200
+                                        << kListed;
         QTest::newRow("a create") << QByteArray("POST") << "/sites/s1/hotspot/vouchers" << 200 << kCreated;
         QTest::newRow("a revoke") << QByteArray("DELETE") << "/sites/s1/hotspot/vouchers/v1" << 200 << QByteArray();
         QTest::newRow("the WiFi broadcasts") << QByteArray("GET") << "/sites/s1/wifi/broadcasts" << 200 << kWifi;

@@ -68,9 +68,7 @@ std::optional<QRect> itemRect(QWidget* view, const QString& key)
 
 QWidget* byText(QWidget* root, const QString& text)
 {
-    return lastMatch(root, [&](QWidget* widget) {
-        return view_tree::plainText(widget) == text;
-    });
+    return lastMatch(root, [&](QWidget* widget) { return view_tree::plainText(widget) == text; });
 }
 
 QStringList keysOnScreen(QWidget* root)

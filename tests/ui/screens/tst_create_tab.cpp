@@ -14,8 +14,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
 
@@ -406,7 +406,8 @@ private slots:
         QCOMPARE(t.text("count-value"), "11");
         for (int step = 1; step <= 6; ++step) {
             const QPointF at = centre + QPointF(step * slider->width() * 0.35 / 6, 0);
-            QMouseEvent move(QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(
+                QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(slider, &move);
         }
         const int dragged = slider->value();

@@ -45,8 +45,8 @@ namespace {
 // count slider; Fusion would page-step towards the press instead.
 class AbsoluteSetStyle : public QProxyStyle {
 public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-        QStyleHintReturn* returnData) const override
+    int styleHint(
+        StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override
     {
         if (hint == SH_Slider_AbsoluteSetButtons)
             return Qt::LeftButton;
