@@ -2,29 +2,23 @@
 
 #include "async/spawn.h"
 #include "l10n/locale_lookup.h"
-#include "l10n/localization_scope.h"
 #include "main/after_first_paint.h"
 #include "main/main_window.h"
+#include "main/process_identity.h"
 #include "main/qt_host_window.h"
 #include "main/qt_tray_facility.h"
+#include "main/root_frame.h"
 #include "main/window_lifecycle.h"
 #include "mcp/mcp_controller.h"
 #include "mcp/mcp_providers.h"
 #include "platform/desktop_tray_service.h"
-#include "platform/local_time_zone.h"
-#include "platform/package_info.h"
 #include "platform/watch_bridge.h"
 #include "state/app_controller.h"
 #include "state/app_lifecycle.h"
 #include "state/app_providers.h"
 #include "state/registry.h"
-#include "ui/platform/qt_clipboard.h"
-#include "ui/platform/qt_url_launcher.h"
-#include "ui/root/ovandrel.h"
 #include "ui/widgets/app_fonts.h"
 #include "ui/widgets/app_frame.h"
-
-#include "app_info.h"
 
 #include <QCoreApplication>
 
@@ -33,14 +27,7 @@ int tessevo_main(int argc, const char* const* argv)
     // The arguments are accepted for symmetry with the runner; the application takes no options.
     Q_UNUSED(argc);
     Q_UNUSED(argv);
-    platform::pinLocalTimeZone();
-
-    // One name and one version everywhere: the window system, the review prompt (which asks once per
-    // version, without the build number) and the MCP server read them from the application object.
-    const PackageInfo package = packageInfo();
-    QCoreApplication::setApplicationName(package.appName);
-    QCoreApplication::setOrganizationName(QString::fromUtf8(app_info::kCompanyName));
-    QCoreApplication::setApplicationVersion(package.version);
+    setProcessIdentity();
 
     // Owned by the application for its whole life; Qt quits when it closes.
     auto* window = new MainWindow();
@@ -62,18 +49,7 @@ int tessevo_main(int argc, const char* const* argv)
     // database's start-up is the dearest part of the first one; the lock page registers the
     // fonts itself should it come first.
     afterFirstPaint(window, [] { app_fonts::registerBundledFonts(app_fonts::bundledFontDir()); });
-
-    // Every view lives in the frame; the root view chooses its locale and theme.
-    auto* localization = new LocalizationScope(registry);
-    UiServices services;
-    services.registry = registry;
-    services.controller = registry->read(appControllerProvider);
-    services.localization = localization;
-    services.clipboard = std::make_shared<QtClipboard>();
-    services.urlLauncher = std::make_shared<QtUrlLauncher>();
-    auto* frame = new AppFrame(std::move(services));
-    frame->setContent(new Ovandrel(*frame));
-    window->setCentralWidget(frame);
+    window->setCentralWidget(buildRootFrame(registry));
 
     // Other platforms link a companion watch application here; this desktop has none.
     WatchBridge watchBridge;

@@ -2,10 +2,9 @@
 
 #include "support/spin_until.h"
 #include "ui/widgets/keyed_items.h"
+#include "ui/widgets/view_tree.h"
 
-#include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QLabel>
 #include <QScrollArea>
 #include <QTest>
 #include <QWidget>
@@ -17,52 +16,23 @@ namespace testsupport {
 
 namespace {
 
-bool counts(const QWidget* widget)
-{
-    return widget->isVisible() && !widget->objectName().startsWith(QLatin1String("qt_"));
-}
-
-// Pre-order: the widget, then each child's tree in children() order.
-void walk(QWidget* widget, const std::function<void(QWidget*)>& visit)
-{
-    visit(widget);
-    for (QObject* child : widget->children()) {
-        if (auto* childWidget = qobject_cast<QWidget*>(child); childWidget && !childWidget->isWindow())
-            walk(childWidget, visit);
-    }
-}
-
 QWidget* lastMatch(QWidget* root, const std::function<bool(QWidget*)>& matches)
 {
     QWidget* found = nullptr;
-    if (!root)
-        return nullptr;
-    walk(root, [&](QWidget* widget) {
-        if (counts(widget) && matches(widget))
-            found = widget;
+    view_tree::forEachNode(root, [&](const view_tree::Node& node) {
+        if (!node.itemKey && matches(node.widget))
+            found = node.widget;
     });
     return found;
-}
-
-const KeyedItems* keyedItems(QWidget* widget)
-{
-    return dynamic_cast<const KeyedItems*>(widget);
 }
 
 // The last visible keyed view that draws an item with the key.
 QWidget* itemView(QWidget* root, const QString& key)
 {
     return lastMatch(root, [&](QWidget* widget) {
-        const KeyedItems* items = keyedItems(widget);
+        const KeyedItems* items = view_tree::keyedItems(widget);
         return items && items->itemKeys().contains(key);
     });
-}
-
-// What item rectangles are relative to: a scroll area's viewport, else the view itself.
-QWidget* itemSurface(QWidget* view)
-{
-    auto* scroll = qobject_cast<QAbstractScrollArea*>(view);
-    return scroll ? scroll->viewport() : view;
 }
 
 bool clickInWindow(QWidget* widget, const QPoint& point, const QString& what)
@@ -82,18 +52,6 @@ bool clickInWindow(QWidget* widget, const QPoint& point, const QString& what)
     return true;
 }
 
-QString shownText(QWidget* widget)
-{
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        QString caption = button->text();
-        caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
-        return caption;
-    }
-    return {};
-}
-
 } // namespace
 
 QWidget* byKey(QWidget* root, const QString& key)
@@ -105,41 +63,17 @@ QWidget* byKey(QWidget* root, const QString& key)
 
 std::optional<QRect> itemRect(QWidget* view, const QString& key)
 {
-    const KeyedItems* items = view ? keyedItems(view) : nullptr;
-    if (!items)
-        return std::nullopt;
-    const std::optional<QRect> rect = items->itemRect(key);
-    if (!rect)
-        return std::nullopt;
-    QWidget* surface = itemSurface(view);
-    return QRect(surface->mapTo(view, rect->topLeft()), rect->size());
+    return view_tree::itemRect(view, key);
 }
 
 QWidget* byText(QWidget* root, const QString& text)
 {
-    return lastMatch(root, [&](QWidget* widget) {
-        return (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)) && shownText(widget) == text;
-    });
+    return lastMatch(root, [&](QWidget* widget) { return view_tree::plainText(widget) == text; });
 }
 
 QStringList keysOnScreen(QWidget* root)
 {
-    QStringList keys;
-    if (!root)
-        return keys;
-    walk(root, [&](QWidget* widget) {
-        if (!counts(widget))
-            return;
-        if (!widget->objectName().isEmpty() && !keys.contains(widget->objectName()))
-            keys.append(widget->objectName());
-        if (const KeyedItems* items = keyedItems(widget)) {
-            for (const QString& key : items->itemKeys()) {
-                if (!keys.contains(key))
-                    keys.append(key);
-            }
-        }
-    });
-    return keys;
+    return view_tree::keysOnScreen(root);
 }
 
 QWidget* waitForKey(QWidget* root, const QString& key, int timeoutMs)

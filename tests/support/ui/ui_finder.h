@@ -1,10 +1,9 @@
 #pragma once
 
-// Finds controls the way a user sees them and taps them through the window. Widgets are walked
-// in pre-order (a widget before its children, children in children() order); only visible
-// widgets count, names beginning with "qt_" are Qt's own, and the last match wins, which is the
-// one drawn on top. Views that paint their items (KeyedItems) are asked for an item's key when
-// no widget carries it, in the same order.
+// Finds controls the way a user sees them and taps them through the window. What is on screen is
+// view_tree's walk, the scenario driver's too; the last match wins, which is the one drawn on
+// top. Views that paint their items (KeyedItems) are asked for an item's key when no widget
+// carries it, in the same order.
 
 #include <QRect>
 #include <QString>
@@ -19,8 +18,8 @@ namespace testsupport {
 // The last visible widget keyed `key` in `root`'s tree (root included), or null. When no widget
 // carries the key, the last view with an item of that key on screen: tap it with tapKey.
 QWidget* byKey(QWidget* root, const QString& key);
-// The last visible widget that shows exactly `text`: a label's text, or a button's caption
-// with "&&" read as "&".
+// The last visible widget that shows exactly `text`: a plain-text label's text, or a button's
+// caption with "&&" read as "&".
 QWidget* byText(QWidget* root, const QString& text);
 // The visible keys in pre-order, each once, for failure messages; a view's item keys follow its own.
 QStringList keysOnScreen(QWidget* root);

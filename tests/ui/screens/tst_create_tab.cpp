@@ -12,8 +12,10 @@
 #include "ui/widgets/kit_select.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
@@ -385,6 +387,35 @@ private slots:
         QCOMPARE(t.text("count-value"), "4");
         QVERIFY(t.createAndWait("create-button"));
         QCOMPARE(t.lastCreate()["count"].get<qint64>(), qint64(4));
+    }
+
+    // A press on the track jumps there and goes on as a drag: the scenario driver's drag starts
+    // at the slider's centre.
+    void aPressOnTheTrackJumpsThereAndDrags()
+    {
+        Tab t;
+        QVERIFY(t.f.connectPlain());
+        QVERIFY(t.open());
+        auto* slider = qobject_cast<QSlider*>(t.key("count-slider"));
+        QVERIFY(slider);
+        QCOMPARE(slider->minimum(), 1);
+        QCOMPARE(slider->maximum(), 20);
+        QCOMPARE(slider->value(), 1);
+        // Where the driver presses: the middle of its box.
+        const QPoint centre(slider->width() / 2, slider->height() / 2);
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, centre);
+        QCOMPARE(slider->value(), 11);
+        QCOMPARE(t.text("count-value"), "11");
+        for (int step = 1; step <= 6; ++step) {
+            const QPointF at = centre + QPointF(step * slider->width() * 0.35 / 6, 0);
+            QMouseEvent move(
+                QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(slider, &move);
+        }
+        const int dragged = slider->value();
+        QVERIFY2(dragged >= 16, qPrintable(QString::number(dragged)));
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, slider->mapFromGlobal(QCursor::pos()));
+        QCOMPARE(t.text("count-value"), QString::number(dragged));
     }
 
     void storedSettingsShapeTheForm()

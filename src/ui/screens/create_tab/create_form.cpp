@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -40,6 +41,19 @@
 using namespace create_form;
 
 namespace {
+
+// A left press on the track moves the handle there and goes on as a drag, as users expect of a
+// count slider; Fusion would page-step towards the press instead.
+class AbsoluteSetStyle : public QProxyStyle {
+public:
+    int styleHint(
+        StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 // The limits' bounds and the units the out-of-range text names.
 constexpr qint64 minDataMBytes = 1;
@@ -160,6 +174,9 @@ CreateForm::CreateForm(UiContext& context, QWidget* parent)
     countRow->addWidget(m_countValue);
     m_slider = new KitSlider(Qt::Horizontal, card);
     m_slider->setObjectName(QStringLiteral("count-slider"));
+    auto* sliderStyle = new AbsoluteSetStyle;
+    sliderStyle->setParent(m_slider);
+    m_slider->setStyle(sliderStyle);
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);
     m_slider->setTickInterval(1);
