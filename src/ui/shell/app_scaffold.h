@@ -12,8 +12,9 @@ class UiContext;
 // The frame around the landing and home screens. It chooses the desktop shell (a window at
 // least 900 px wide, not in reception mode) or the narrow layout, from the window's size on
 // every resize and from the state on every change, and shows the settings in place of the body
-// while they are open. The body is built by the child factory: anew when the layout changes and
-// when the settings close, so that tab views load their data again.
+// while they are open. The body is built by the child factory: anew when the layout changes
+// (while the old body still lives, so it can hand its view over) and when the settings close, so
+// that tab views load their data again.
 class AppScaffold : public QWidget {
     Q_OBJECT
 public:

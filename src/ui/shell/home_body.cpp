@@ -12,7 +12,7 @@
 
 #include <QVBoxLayout>
 
-HomeBody::HomeBody(UiContext& context, TabFactory tabs, QWidget* parent)
+HomeBody::HomeBody(UiContext& context, TabFactory tabs, const HomeBody* previous, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
     , m_tabs(std::move(tabs))
@@ -25,6 +25,8 @@ HomeBody::HomeBody(UiContext& context, TabFactory tabs, QWidget* parent)
           }))
     , m_noticeGap(new QWidget)
     , m_noAccess(new KitLabel)
+    , m_previousView(previous ? previous->m_tabView : nullptr)
+    , m_previousFor(previous ? previous->m_builtFor : std::nullopt)
 {
     setObjectName(QStringLiteral("home-body"));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -99,7 +101,10 @@ void HomeBody::sync()
     }
     if (!tab)
         return;
-    m_tabView = m_tabs(*tab, m_context);
+    QWidget* previous = key == m_previousFor ? m_previousView.data() : nullptr;
+    m_previousView = nullptr;
+    m_previousFor.reset();
+    m_tabView = m_tabs(*tab, m_context, previous);
     m_layout->addWidget(m_tabView, 1);
     m_tabView->show();
 }

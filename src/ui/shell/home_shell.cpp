@@ -8,9 +8,12 @@
 #include "ui/shell/bottom_nav.h"
 #include "ui/shell/home_body.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
-QWidget* defaultTabView(HomeTab tab, UiContext& context)
+#include <memory>
+
+QWidget* defaultTabView(HomeTab tab, UiContext& context, QWidget* previous)
 {
     if (tab == HomeTab::create)
         return new CreateTab(context);
@@ -18,15 +21,26 @@ QWidget* defaultTabView(HomeTab tab, UiContext& context)
         return new WifiTab(context);
     if (tab == HomeTab::controllers)
         return new ControllersTab(context);
-    if (tab == HomeTab::vouchers)
-        return new VouchersTab(context);
+    if (tab == HomeTab::vouchers) {
+        auto* view = new VouchersTab(context);
+        if (auto* before = qobject_cast<VouchersTab*>(previous))
+            view->takeOver(*before);
+        return view;
+    }
     return new QWidget;
 }
 
 HomeShell::HomeShell(UiContext& context, TabFactory tabs, QWidget* parent)
     : QWidget(parent)
     , m_scaffold(new AppScaffold(
-          context, [&context, tabs] { return new HomeBody(context, tabs); },
+          context,
+          // A body built while the last one still lives replaces it on a layout change; one built
+          // after it has gone (the settings closed) starts its tab afresh.
+          [&context, tabs, last = std::make_shared<QPointer<HomeBody>>()] {
+              auto* body = new HomeBody(context, tabs, *last);
+              *last = body;
+              return body;
+          },
           [&context] { return new BottomNav(context); }))
 {
     setObjectName(QStringLiteral("home-shell"));

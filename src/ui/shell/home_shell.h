@@ -9,11 +9,13 @@
 class AppScaffold;
 class UiContext;
 
-// Builds the view of a tab.
-using TabFactory = std::function<QWidget*(HomeTab tab, UiContext& context)>;
+// Builds the view of a tab. `previous` is the view of the same tab that the new one replaces when
+// the window crosses between the desktop and the narrow layout (still alive, about to go), so the
+// new view can carry on where it was; it is null when the tab is shown afresh.
+using TabFactory = std::function<QWidget*(HomeTab tab, UiContext& context, QWidget* previous)>;
 
 // The application's tab views, one new view each time a tab is shown.
-QWidget* defaultTabView(HomeTab tab, UiContext& context);
+QWidget* defaultTabView(HomeTab tab, UiContext& context, QWidget* previous);
 
 // The home screen: the visible tab with the notices above it, in the scaffold, with the bottom
 // navigation of the narrow layout.

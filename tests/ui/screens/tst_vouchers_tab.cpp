@@ -8,6 +8,8 @@
 #include "ui/screens/vouchers_tab/voucher_list_model.h"
 #include "ui/screens/vouchers_tab/voucher_list_view.h"
 #include "ui/screens/vouchers_tab/vouchers_tab.h"
+#include "ui/shell/app_scaffold.h"
+#include "ui/shell/home_shell.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/theme_holder.h"
@@ -137,6 +139,34 @@ struct Tab {
             return false;
         // The tab loads once after its first frame.
         return spinUntil([&] { return listings() > before && !f.state().loadingVouchers; });
+    }
+
+    // The application's home shell in place of the bare tab, on the vouchers tab.
+    bool openInShell(const QList<Listed>& vouchers, QSize size)
+    {
+        serve(vouchers);
+        if (!f.connectProxy(proxyConfigurationJson({ "a" }, allVoucherScopes)))
+            return false;
+        f.app().selectTab(HomeTab::vouchers);
+        f.frame()->setContent(new HomeShell(f.context()));
+        if (!f.show(size))
+            return false;
+        return spinUntil([&] { return (tab = shownTab()) && !f.state().allVouchers.isEmpty() && !f.state().loadingVouchers; });
+    }
+    VouchersTab* shownTab() const
+    {
+        for (VouchersTab* view : window()->findChildren<VouchersTab*>()) {
+            if (view->isVisible())
+                return view;
+        }
+        return nullptr;
+    }
+    // Resizes the window and waits for the tab built in the other layout.
+    bool resizeTo(QSize size)
+    {
+        VouchersTab* before = shownTab();
+        window()->resize(size);
+        return spinUntil([&] { return (tab = shownTab()) && tab != before; });
     }
 
     QWidget* window() const { return f.window(); }
@@ -382,6 +412,38 @@ private slots:
         const QString shown = t.rowKeys().constFirst();
         QVERIFY(tapKey(t.window(), shown));
         QCOMPARE(t.tab->viewState().selection, QSet<QString> { shown.mid(8) });
+    }
+
+    void aLayoutSwitchKeepsTheViewStateAndAnotherTabStartsAfresh()
+    {
+        Tab t;
+        QVERIFY(t.openInShell(plainVouchers(40), QSize(1180, 820)));
+        t.search("v");
+        QVERIFY(tapKey(t.window(), "filter-active"));
+        QScrollBar* bar = t.list()->verticalScrollBar();
+        QVERIFY(spinUntil([&] { return bar->maximum() > 1000; }));
+        bar->setValue(800);
+        const int listed = t.listings();
+
+        for (const QSize size : { QSize(AppScaffold::kDesktopWidth - 1, 820), QSize(AppScaffold::kDesktopWidth, 820) }) {
+            QVERIFY(t.resizeTo(size));
+            QCOMPARE(t.tab->viewState().searchText, QString("v"));
+            QCOMPARE(t.tab->viewState().filter, VoucherFilter::active);
+            QCOMPARE(qobject_cast<QLineEdit*>(t.key("voucher-search"))->text(), QString("v"));
+            QScrollBar* kept = t.list()->verticalScrollBar();
+            QVERIFY(spinUntil([&] { return kept->value() == 800; }));
+            QVERIFY(!t.rowKeys().contains("voucher-v1"));
+        }
+        // The vouchers in the state were shown as they were, not fetched again.
+        QCOMPARE(t.listings(), listed);
+
+        t.f.app().selectTab(HomeTab::controllers);
+        QVERIFY(spinUntil([&] { return !t.shownTab(); }));
+        t.f.app().selectTab(HomeTab::vouchers);
+        QVERIFY(spinUntil([&] { return (t.tab = t.shownTab()) && !t.f.state().loadingVouchers; }));
+        QCOMPARE(t.tab->viewState().searchText, QString());
+        QCOMPARE(t.tab->viewState().filter, VoucherFilter::all);
+        QCOMPARE(t.list()->verticalScrollBar()->value(), 0);
     }
 
     void theHeadersIconButtonsAreNamed()

@@ -30,7 +30,7 @@ QByteArray receptionConfiguration(const QStringList& scopes)
 // A home shell whose tab views are test labels keyed "test-tab-<name>".
 HomeShell* testShell(UiFixture& f)
 {
-    auto* shell = new HomeShell(f.context(), [](HomeTab tab, UiContext&) -> QWidget* {
+    auto* shell = new HomeShell(f.context(), [](HomeTab tab, UiContext&, QWidget*) -> QWidget* {
         auto* view = new KitLabel(tab_entries::name(tab));
         view->setObjectName(QStringLiteral("test-tab-") + tab_entries::name(tab));
         return view;

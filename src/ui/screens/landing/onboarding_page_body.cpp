@@ -40,10 +40,11 @@ OnboardingPageBody::OnboardingPageBody(
 
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(4, 8, 4, 8);
+    // The spacing is tight enough for the steps page, the tallest, to fit the default window.
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(0);
     layout->addWidget(new SetupIllustration(page.scene, kArtHeight));
-    layout->addSpacing(20);
+    layout->addSpacing(16);
 
     auto* title = new KitLabel(page.title);
     title->setObjectName(QStringLiteral("onboarding-title"));
@@ -61,18 +62,18 @@ OnboardingPageBody::OnboardingPageBody(
     layout->addWidget(body);
 
     if (!page.steps.isEmpty()) {
-        layout->addSpacing(16);
+        layout->addSpacing(12);
         auto* steps = new QWidget;
         steps->setObjectName(QStringLiteral("onboarding-steps"));
         auto* stepList = new QVBoxLayout(steps);
         stepList->setContentsMargins(0, 0, 0, 0);
-        stepList->setSpacing(10);
+        stepList->setSpacing(8);
         for (int i = 0; i < page.steps.size(); ++i)
             stepList->addWidget(stepRow(i + 1, page.steps.at(i)));
         layout->addWidget(steps);
     }
     if (page.scene == SetupScene::proxy) {
-        layout->addSpacing(16);
+        layout->addSpacing(12);
         auto* note = new TintedBox;
         note->setObjectName(QStringLiteral("onboarding-proxy-note"));
         auto* text = new TextBlock(l10n.onboardingProxyNote(), 1.4);

@@ -16,6 +16,7 @@
 #include "ui/widgets/ui_context.h"
 
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -117,12 +118,28 @@ VouchersTab::VouchersTab(UiContext& context, VouchersTabSeams seams, QWidget* pa
     sync();
 }
 
+void VouchersTab::takeOver(const VouchersTab& previous)
+{
+    m_state = previous.m_state;
+    m_keptScroll = previous.m_list->verticalScrollBar()->value();
+    sync();
+}
+
 void VouchersTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    if (m_keptScroll) {
+        // Once the rows are laid out at the new size: the same offset shows the same rows.
+        QTimer::singleShot(0, this, [this] {
+            m_list->doItemsLayout();
+            m_list->verticalScrollBar()->setValue(*m_keptScroll);
+            m_keptScroll.reset();
+        });
+        return;
+    }
     // After the first frame; the timer is this tab's, so it never fires once the tab is gone.
     QTimer::singleShot(0, this, [app = m_context.controllerPointer()] {
         spawn(app->loadVouchers(), "loading the vouchers tab");

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class UiContext;
 class VoucherListView;
@@ -36,6 +37,10 @@ public:
     VouchersTab(UiContext& context, VouchersTabSeams seams, QWidget* parent = nullptr);
 
     const VouchersTabState& viewState() const { return m_state; }
+    // Carries on from the tab this one replaces in the other layout: its view state and scroll
+    // position, and the vouchers it has loaded already, so it does not load them again. Called
+    // before the tab is shown.
+    void takeOver(const VouchersTab& previous);
     // The vouchers of the last rebuild's list, in its order.
     const QList<Voucher>& visible() const { return m_visible; }
 
@@ -65,5 +70,6 @@ private:
     VoucherSearchRow* m_searchRow;
     VoucherListView* m_list;
     bool m_shownOnce = false;
+    std::optional<int> m_keptScroll;
     bool m_pulling = false;
 };

@@ -17,6 +17,7 @@
 
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -243,6 +244,21 @@ private slots:
         QCOMPARE(s.pages()->horizontalScrollBar()->value(), 2 * s.pageWidth());
         for (int i = 0; i < s.pages()->count(); ++i)
             QCOMPARE(s.pages()->page(i)->width(), s.pageWidth());
+    }
+
+    void everyPageFitsTheDefaultWindowWithoutScrolling()
+    {
+        UiFixture f;
+        OnboardingGate* gate = mountConnectPage(f);
+        QVERIFY(f.show());
+        QVERIFY(spinUntil([&] { return gate->onboarding() != nullptr; }));
+        SnappingPageView* pages = gate->onboarding()->pageView();
+        for (int i = 0; i < pages->count(); ++i) {
+            auto* page = qobject_cast<QScrollArea*>(pages->page(i));
+            QVERIFY(page);
+            QVERIFY2(spinUntil([&] { return page->verticalScrollBar()->maximum() == 0; }),
+                qPrintable(QStringLiteral("page %1 scrolls by %2").arg(i + 1).arg(page->verticalScrollBar()->maximum())));
+        }
     }
 
     void onlyTheThirdPageHasStepsAndTheProxyNote()
