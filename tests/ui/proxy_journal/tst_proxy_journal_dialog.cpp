@@ -141,7 +141,7 @@ private slots:
 
         // The first page answers after the close: nothing more is asked for.
         d.f.core.controller.release("c1", journalPath);
-        QVERIFY(spinUntil([&] { return d.journal->reads.size() == 1; }));
+        QVERIFY(spinUntil([&] { return !d.journal->reads.isEmpty(); }));
         QTest::qWait(50);
         QCOMPARE(d.journal->reads, QList<qint64> { 0 });
     }
