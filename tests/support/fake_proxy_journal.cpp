@@ -95,17 +95,20 @@ QStringList FakeProxyJournal::eventIds() const
 }
 
 QByteArray journalConfigurationJson(const QStringList& sites, const QString& profileUuid, const QString& scope,
-    bool includeCodes, const QString& revision)
+    bool includeCodes, const QString& revision, const QStringList& scopes)
 {
     Json grants = Json::array();
     for (const QString& site : sites)
         grants.push_back(json::toStd(site));
+    Json granted = Json::array();
+    for (const QString& grantedScope : scopes)
+        granted.push_back(json::toStd(grantedScope));
     Json document = Json::object();
     document["service"] = "unifi-voucher-proxy";
     document["schemaVersion"] = 1;
     document["managed"] = true;
     document["revision"] = json::toStd(revision);
-    document["permissions"] = Json { { "sites", grants }, { "scopes", Json::array({ "vouchers:read" }) } };
+    document["permissions"] = Json { { "sites", grants }, { "scopes", granted } };
     document["limits"] = Json { { "maxVouchersPerRequest", 20 }, { "maxValidityMinutes", 10080 } };
     document["profile"] = Json { { "id", "front-desk" }, { "name", "Front desk" }, { "interface", "standard" },
         { "language", nullptr }, { "defaultSite", json::toStd(sites.first()) }, { "allowCustomVouchers", true },

@@ -46,8 +46,10 @@ public:
     std::optional<int> failStatus;
 };
 
-// A voucher proxy's configuration that assigns this journal (managed, default site first of sites).
+// A voucher proxy's configuration that assigns this journal (managed, default site first of sites),
+// granting the scopes.
 QByteArray journalConfigurationJson(const QStringList& sites, const QString& profileUuid, const QString& scope,
-    bool includeCodes, const QString& revision = QStringLiteral("r1"));
+    bool includeCodes, const QString& revision = QStringLiteral("r1"),
+    const QStringList& scopes = { QStringLiteral("vouchers:read") });
 
 } // namespace testsupport

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
-VoucherJournalList::VoucherJournalList(QWidget* parent)
+VoucherJournalList::VoucherJournalList(QWidget* parent, JournalRows rows)
     : QListView(parent)
+    , m_rows(rows)
     , m_model(new VoucherJournalModel(this))
     , m_delegate(new VoucherJournalDelegate(m_model, this))
 {
@@ -37,8 +38,15 @@ void VoucherJournalList::setEntries(const QList<Json>& entries, const AppLocaliz
     m_shown = true;
     m_entries = entries;
     m_locale = l10n.localeCode();
-    QList<VoucherJournalSummary> summaries = summarizeVoucherJournal(entries);
-    std::reverse(summaries.begin(), summaries.end());
+    QList<VoucherJournalSummary> summaries;
+    if (m_rows == JournalRows::byVoucher) {
+        summaries = summarizeVoucherJournal(entries);
+        std::reverse(summaries.begin(), summaries.end());
+    } else {
+        summaries.reserve(entries.size());
+        for (auto entry = entries.crbegin(); entry != entries.crend(); ++entry)
+            summaries.append(VoucherJournalSummary { *entry, {} });
+    }
     m_model->setSummaries(std::move(summaries), l10n);
 }
 

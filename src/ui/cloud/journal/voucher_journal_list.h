@@ -10,11 +10,20 @@
 class VoucherJournalDelegate;
 class VoucherJournalModel;
 
-// A voucher journal as a painted list, one row per voucher, the voucher touched last on top.
+// What a row of the list stands for.
+enum class JournalRows {
+    // A voucher, with its creation and revocation: the cloud journal's view.
+    byVoucher,
+    // One entry as it came, alone: the proxy journal's view, whose entries are its events.
+    byEntry,
+};
+
+// A voucher journal as a painted list, the row touched last on top: one row per voucher, or one
+// per entry.
 class VoucherJournalList : public QListView, public KeyedItems {
     Q_OBJECT
 public:
-    explicit VoucherJournalList(QWidget* parent = nullptr);
+    explicit VoucherJournalList(QWidget* parent = nullptr, JournalRows rows = JournalRows::byVoucher);
 
     // Shows the journal's entries. The same list again (the sync engine republishes its one
     // list with every phase) keeps the rows and the scroll position; any other list resets them.
@@ -27,6 +36,7 @@ public:
 private:
     QList<QPair<int, QRect>> rowsOnScreen() const;
 
+    const JournalRows m_rows;
     VoucherJournalModel* m_model;
     VoucherJournalDelegate* m_delegate;
     QList<Json> m_entries;

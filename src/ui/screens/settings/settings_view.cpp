@@ -2,6 +2,7 @@
 
 #include "state/app_controller.h"
 #include "ui/cloud/settings/cloud_settings_card.h"
+#include "ui/proxy_journal/proxy_journal_card.h"
 #include "ui/screens/settings/about_card.h"
 #include "ui/screens/settings/device_settings.h"
 #include "ui/screens/settings/links_card.h"
@@ -29,7 +30,9 @@ SettingsView::SettingsView(UiContext& context, QWidget* parent)
     m_cards->setContentsMargins(0, 0, 0, 0);
     m_cards->setSpacing(DeviceSettings::kCardSpacing);
     // The proxy journal's and the cloud's cards come before the links, outside the device cards:
-    // they show in every mode and keep their place when those come and go.
+    // they show in every mode and keep their place when those come and go. The proxy journal's
+    // hides itself, taking no room, unless the connection has a journal it may read.
+    m_cards->addWidget(new ProxyJournalCard(context, column));
     m_cards->addWidget(new CloudSettingsCard(context, column));
     m_cards->addWidget(new LinksCard(context, column));
     m_cards->addWidget(new AboutCard(context, column));

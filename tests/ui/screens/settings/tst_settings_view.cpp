@@ -1,3 +1,4 @@
+#include "support/journal_fixture.h"
 #include "support/run_task.h"
 #include "support/spin_until.h"
 #include "support/ui/filled_scroll_areas.h"
@@ -18,9 +19,10 @@ namespace {
 // The cards a settings view can show, in the order it shows them.
 const QStringList cardKeys { "settings-language-card", "settings-tray-card", "mcp-card", "settings-wifi-card",
     "settings-lock-card", "proxy-managed-settings", "settings-presets-card", "settings-storage-card",
-    "settings-history-card", "cloud-settings", "settings-links-card", "settings-about-card" };
+    "settings-history-card", "proxy-journal-settings", "cloud-settings", "settings-links-card",
+    "settings-about-card" };
 
-enum class Mode { plain, proxy, managed, sharedCloud };
+enum class Mode { plain, proxy, managed, journal, sharedCloud };
 
 Profile memberProfile()
 {
@@ -48,6 +50,10 @@ struct View : SettingsRig {
             break;
         case Mode::managed:
             if (!f.connectProxy(proxyConfigurationJson({ "a" }, { "vouchers:read" }, QStringLiteral("a"))))
+                return false;
+            break;
+        case Mode::journal:
+            if (!f.connectProxy(journalConfigurationJson({ "a" }, journalUuid, journalScope, false)))
                 return false;
             break;
         case Mode::sharedCloud:
@@ -89,16 +95,21 @@ private slots:
         QTest::addColumn<bool>("lockSupported");
         QTest::addColumn<QStringList>("cards");
         QTest::addColumn<QString>("screenshot");
-        QTest::newRow("plain") << Mode::plain << true << without(cardKeys, { "proxy-managed-settings" })
+        // Only a proxy that assigns a journal shows the journal's card.
+        const QStringList noJournal = without(cardKeys, { "proxy-journal-settings" });
+        QTest::newRow("plain") << Mode::plain << true << without(noJournal, { "proxy-managed-settings" })
                                << "settings-plain";
         QTest::newRow("no biometric check")
-            << Mode::plain << false << without(cardKeys, { "proxy-managed-settings", "settings-lock-card" }) << "";
+            << Mode::plain << false << without(noJournal, { "proxy-managed-settings", "settings-lock-card" }) << "";
         QTest::newRow("proxy") << Mode::proxy << true
-                               << without(cardKeys, { "proxy-managed-settings", "settings-wifi-card" })
+                               << without(noJournal, { "proxy-managed-settings", "settings-wifi-card" })
                                << "settings-proxy";
         QTest::newRow("managed") << Mode::managed << true
-                                 << without(cardKeys, { "settings-presets-card", "settings-wifi-card" })
+                                 << without(noJournal, { "settings-presets-card", "settings-wifi-card" })
                                  << "settings-managed";
+        QTest::newRow("a proxy that assigns a journal")
+            << Mode::journal << true << without(cardKeys, { "settings-presets-card", "settings-wifi-card" })
+            << "settings-proxy-journal";
         QTest::newRow("shared cloud") << Mode::sharedCloud << true
                                       << QStringList { "cloud-settings", "settings-links-card", "settings-about-card" }
                                       << "settings-shared-cloud";
