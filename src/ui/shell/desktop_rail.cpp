@@ -117,8 +117,7 @@ void DesktopRail::sync()
         button->setObjectName(QStringLiteral("desktop-profile-") + profile.id);
         button->setChecked(state.selectedProfileId == profile.id);
         button->setEnabled(!state.connecting);
-        button->setAccessibleName(profile.name);
-        setPlainToolTip(button, profile.name);
+        nameIconButton(button, profile.name);
         connect(button, &QPushButton::clicked, this, [app, profile] {
             app->closeSettings();
             spawn(app->connectProfile(profile), "connecting a profile from the rail");
@@ -128,8 +127,8 @@ void DesktopRail::sync()
     m_list->insertWidget(0, m_profiles);
     m_profiles->show();
     m_add->setEnabled(!state.connecting);
-    setPlainToolTip(m_add, l10n.profileAdd());
-    setPlainToolTip(m_settings, l10n.headerSettings());
+    nameIconButton(m_add, l10n.profileAdd());
+    nameIconButton(m_settings, l10n.headerSettings());
 }
 
 void DesktopRail::paintEvent(QPaintEvent*)
