@@ -481,6 +481,7 @@ private slots:
         QCOMPARE(list->currentIndex().row(), 1);
         QCOMPARE(edge(1), ring);
         QVERIFY(edge(0) != ring);
+        QVERIFY(!grabTo(t.window(), "vouchers-list-focus").isEmpty());
 
         QVERIFY(tapKey(t.window(), "voucher-v3"));
         QVERIFY(list->hasFocus());
