@@ -117,7 +117,8 @@ void DesktopRail::sync()
         button->setObjectName(QStringLiteral("desktop-profile-") + profile.id);
         button->setChecked(state.selectedProfileId == profile.id);
         button->setEnabled(!state.connecting);
-        nameIconButton(button, profile.name);
+        button->setAccessibleName(profile.name);
+        setPlainToolTip(button, profile.name);
         connect(button, &QPushButton::clicked, this, [app, profile] {
             app->closeSettings();
             spawn(app->connectProfile(profile), "connecting a profile from the rail");
