@@ -14,7 +14,11 @@
 #include "ui/widgets/toaster.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace testsupport;
@@ -146,6 +150,35 @@ private slots:
             QCOMPARE(pending->value, std::optional<bool>(false));
     }
 
+    // A sentence or two fits the dialog: no bar, nothing to scroll.
+    void aShortAlertDoesNotScroll_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("error") << "error";
+        QTest::newRow("message") << "message";
+        QTest::newRow("confirmation") << "confirm";
+    }
+    void aShortAlertDoesNotScroll()
+    {
+        QFETCH(QString, dialog);
+        UiFixture f;
+        QVERIFY(f.show());
+        QWidget* context = f.frame()->content();
+        std::shared_ptr<Pending<bool>> pending;
+        if (dialog == "error")
+            pending = startVoid(showErrorAlert(context, "The controller refused the API key (401)."));
+        else if (dialog == "message")
+            pending = startVoid(showMessageAlert(context, "Saved", "The file is stored."));
+        else
+            pending = start(showConfirmAlert(context, "Delete?", "It is gone for good.", "confirm-delete", "Delete"));
+        QVERIFY(spinUntil([&] { return f.context().navigator().canPop(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto* scroll = qobject_cast<QScrollArea*>(byKey(f.window(), "editor-scroll"));
+        QVERIFY(scroll);
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+    }
+
     void tappingAFingerprintCopiesExactlyIt()
     {
         UiFixture f;
@@ -169,7 +202,7 @@ private slots:
                 QVERIFY(f.show(QSize(1000, 700)));
                 auto pending = start(
                     showCertificateWarning(f.frame()->content(), expectedPrint, "unifi.lobby.local", presentedPrint));
-                QVERIFY(QFile::exists(grabTo(f.window(), "certificate_dialog_" + theme)));
+                QVERIFY(QFile::exists(grabAsShown(f.window(), "certificate_dialog_" + theme)));
             }
             {
                 UiFixture f;
@@ -177,7 +210,7 @@ private slots:
                 QVERIFY(f.show(QSize(1000, 700)));
                 auto pending
                     = startVoid(showErrorAlert(f.frame()->content(), "The controller refused the API key (401)."));
-                QVERIFY(QFile::exists(grabTo(f.window(), "error_alert_" + theme)));
+                QVERIFY(QFile::exists(grabAsShown(f.window(), "error_alert_" + theme)));
             }
         }
     }

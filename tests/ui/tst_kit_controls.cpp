@@ -18,6 +18,8 @@
 #include "ui/widgets/theme_holder.h"
 #include "ui/widgets/toaster.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QKeySequence>
 #include <QScrollArea>
@@ -27,6 +29,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace testsupport;
@@ -347,6 +350,51 @@ private slots:
         }
     }
 
+    // Wrapped text takes the height it needs at the width it is shown at, and the view's height
+    // when it needs less: it scrolls only when its lines are taller than the view. (The set-up's
+    // and the WiFi password page's suites show the fault this guards against.)
+    void wrappedTextScrollsOnlyWhenTallerThanTheView_data()
+    {
+        QTest::addColumn<int>("sentences");
+        QTest::addColumn<bool>("barShown");
+        QTest::newRow("one sentence") << 1 << false;
+        QTest::newRow("a paragraph that fits") << 6 << false;
+        QTest::newRow("more than the view holds") << 60 << true;
+    }
+    void wrappedTextScrollsOnlyWhenTallerThanTheView()
+    {
+        QFETCH(int, sentences);
+        QFETCH(bool, barShown);
+        UiFixture f;
+        auto* area = new QScrollArea;
+        makeClearScrollArea(area);
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        layout->setContentsMargins(24, 20, 24, 24);
+        // In a card of its own, as the set-up's intro is.
+        auto* card = new KitCard;
+        auto* inCard = new QVBoxLayout(card);
+        auto* block = new TextBlock(QStringList(sentences, "The guest network asks for a voucher code.").join(' '), 1.5);
+        inCard->addWidget(block);
+        layout->addWidget(card);
+        layout->addStretch(1);
+        setClearWidget(area, content);
+        area->setFixedSize(600, 400);
+        column(f)->addWidget(area);
+        QVERIFY(f.show(QSize(700, 500)));
+        // The area shows or hides its bar on a queued call.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(area->verticalScrollBar()->isVisible(), barShown);
+        QCOMPARE(area->verticalScrollBar()->maximum() > 0, barShown);
+        // The whole text is reached, and no more than it: the content is as tall as its lines
+        // at its width, or the view when they are fewer.
+        const int needed = layout->totalHeightForWidth(content->width());
+        QCOMPARE(content->height(), std::max(needed, area->viewport()->height()));
+        QVERIFY(card->geometry().bottom() < content->height());
+    }
+
     void selectOptionsAreKeyedWidgetsInThePopupLayer()
     {
         UiFixture f;
@@ -631,7 +679,7 @@ private slots:
                 Toast { "Settings saved", QString("Your changes are stored."), ToastVariant::plain, "saved-toast" });
             QVERIFY(select->isOpen());
             const QString name = QStringLiteral("kit_controls_%1").arg(dark ? "dark" : "light");
-            QVERIFY(QFile::exists(grabTo(f.window(), name)));
+            QVERIFY(QFile::exists(grabAsShown(f.window(), name)));
         }
     }
 };

@@ -372,7 +372,7 @@ private slots:
             g.f.context().theme().setTheme(dark ? Theme::dark() : Theme::light());
             g.mount();
             QVERIFY(g.f.show(QSize(720, 560)));
-            grabTo(g.f.window(), dark ? "lock-page-dark" : "lock-page-light");
+            grabAsShown(g.f.window(), dark ? "lock-page-dark" : "lock-page-light");
             auto* title = qobject_cast<QLabel*>(byText(g.f.window(), g.f.context().l10n().lockTitle()));
             QCOMPARE(title->palette().color(QPalette::WindowText), ThemeHolder::of(title).foreground);
         }

@@ -130,7 +130,7 @@ private slots:
             QVERIFY(s.f.show(QSize(720, 560)));
             for (const int ms : { 0, 800, 1400 }) {
                 s.at(ms);
-                grabTo(s.f.window(), QStringLiteral("splash-%1-%2ms").arg(dark ? "dark" : "light").arg(ms));
+                grabAsShown(s.f.window(), QStringLiteral("splash-%1-%2ms").arg(dark ? "dark" : "light").arg(ms));
             }
         }
     }

@@ -77,7 +77,7 @@ void ManagedProxyNotice::sync()
     const AppLocalizations l10n = m_context.l10n();
     const std::optional<ManagedClientProfile>& managed = state.proxyConfiguration->profile;
     m_title->setText(managed ? managed->name : l10n.proxyManagedTitle());
-    setPlainToolTip(m_refreshButton, l10n.proxyRefresh());
+    nameIconButton(m_refreshButton, l10n.proxyRefresh());
     m_refreshButton->setEnabled(!state.refreshingProxyConfiguration);
     if (state.refreshingProxyConfiguration)
         m_status->setText(l10n.proxyRefreshing());

@@ -124,11 +124,11 @@ void BrandHeader::sync()
     m_byline->setVisible(!showReception && !showChip);
 
     m_disconnect->setVisible(!open && reception);
-    setPlainToolTip(m_disconnect, l10n.controllersDisconnect());
+    nameIconButton(m_disconnect, l10n.controllersDisconnect());
     m_switch->setVisible(!open && !reception);
-    setPlainToolTip(m_switch, l10n.controllersSwitch());
+    nameIconButton(m_switch, l10n.controllersSwitch());
     m_settings->setVisible(!open);
-    setPlainToolTip(m_settings, l10n.headerSettings());
+    nameIconButton(m_settings, l10n.headerSettings());
     m_back->setVisible(open);
-    setPlainToolTip(m_back, m_context.toolkitTexts().close());
+    nameIconButton(m_back, m_context.toolkitTexts().close());
 }

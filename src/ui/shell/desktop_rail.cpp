@@ -128,8 +128,8 @@ void DesktopRail::sync()
     m_list->insertWidget(0, m_profiles);
     m_profiles->show();
     m_add->setEnabled(!state.connecting);
-    setPlainToolTip(m_add, l10n.profileAdd());
-    setPlainToolTip(m_settings, l10n.headerSettings());
+    nameIconButton(m_add, l10n.profileAdd());
+    nameIconButton(m_settings, l10n.headerSettings());
 }
 
 void DesktopRail::paintEvent(QPaintEvent*)

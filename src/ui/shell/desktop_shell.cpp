@@ -118,7 +118,7 @@ void DesktopShell::sync()
     m_title->setText(title);
     m_spinner->setVisible(state.connecting);
     m_back->setVisible(state.settingsOpen);
-    setPlainToolTip(m_back, m_context.toolkitTexts().close());
+    nameIconButton(m_back, m_context.toolkitTexts().close());
     const bool wide = state.screen == AppScreen::home && !state.settingsOpen && state.tab != HomeTab::create;
     if (m_content)
         m_content->setMaximumWidth(wide ? kWideContent : kNarrowContent);

@@ -132,7 +132,7 @@ void DesktopSidebar::sync()
     m_name->setText(profile ? profile->name : l10n.headerAppName());
     // At most two lines.
     m_name->setMaximumHeight(m_name->fontMetrics().lineSpacing() * 2);
-    setPlainToolTip(m_switch, l10n.controllersSwitch());
+    nameIconButton(m_switch, l10n.controllersSwitch());
 
     QVBoxLayout* column = renewPart(m_sections, parentWidget(), 2);
     AppController* app = &m_context.controller();

@@ -56,7 +56,7 @@ EditorScaffold::EditorScaffold(EditorScaffoldOptions options, QWidget* parent)
     m_close->setIconName(QStringLiteral("close"), 20);
     m_close->setFixedSize(44, 44);
     m_close->setEnabled(options.closeEnabled);
-    setPlainToolTip(m_close, ToolkitTexts().dismiss());
+    nameIconButton(m_close, ToolkitTexts().dismiss());
     connect(m_close, &QPushButton::clicked, this, &EditorScaffold::closeRequested);
     header->addWidget(m_close, 0, Qt::AlignTop);
     column->addLayout(header);

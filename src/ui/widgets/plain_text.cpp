@@ -25,6 +25,12 @@ void setPlainToolTip(QWidget* widget, const QString& text)
     widget->setToolTip(plainToolTip(text));
 }
 
+void nameIconButton(QWidget* button, const QString& text)
+{
+    setPlainToolTip(button, text);
+    button->setAccessibleName(text);
+}
+
 void setStyleProperty(QWidget* widget, const char* name, const QString& value)
 {
     if (widget->property(name).toString() == value)

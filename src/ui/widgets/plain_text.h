@@ -15,5 +15,8 @@ QString buttonCaption(const QString& text);
 QString plainToolTip(const QString& text);
 // Sets the tooltip through plainToolTip.
 void setPlainToolTip(QWidget* widget, const QString& text);
+// Names a button that shows an icon alone: the tooltip a pointer finds and the name a screen
+// reader says, both the text of the action it runs.
+void nameIconButton(QWidget* button, const QString& text);
 // Sets a dynamic property used by the style sheet and restyles the widget when it changed.
 void setStyleProperty(QWidget* widget, const char* name, const QString& value);

@@ -80,8 +80,7 @@ void WifiPasswordField::sync()
     m_editor->setEchoMode(m_visible ? QLineEdit::Normal : QLineEdit::Password);
     m_visibility->setIconName(m_visible ? QStringLiteral("eye-off") : QStringLiteral("eye"), 20);
     const QString visibilityText = m_visible ? l10n.wifiHidePassword() : l10n.wifiShowPassword();
-    setPlainToolTip(m_visibility, visibilityText);
-    m_visibility->setAccessibleName(visibilityText);
+    nameIconButton(m_visibility, visibilityText);
     m_paste->buttonLabel()->setText(l10n.wifiPastePassword());
     m_paste->setEnabled(!m_pasting);
     m_hint->setText(l10n.wifiPasteHint());

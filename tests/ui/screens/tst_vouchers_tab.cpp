@@ -460,6 +460,38 @@ private slots:
         }
     }
 
+    // Keyboard focus in the list rings the current row; a click on a row takes the ring away.
+    void theKeyboardsRowShowsTheFocusRing()
+    {
+        Tab t;
+        QVERIFY(t.open(plainVouchers(3)));
+        VoucherListView* list = t.list();
+        const QColor ring = ThemeHolder::of(list).ring;
+        // The colour along the left edge of a row's card, half-way down.
+        const auto edge = [&](int row) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            return list->viewport()->grab().toImage().pixelColor(rect.left() + 1, rect.center().y());
+        };
+        QVERIFY(edge(0) != ring);
+
+        list->setFocus(Qt::TabFocusReason);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(edge(0), ring);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QCOMPARE(edge(1), ring);
+        QVERIFY(edge(0) != ring);
+        QVERIFY(!grabTo(t.window(), "vouchers-list-focus").isEmpty());
+
+        QVERIFY(tapKey(t.window(), "voucher-v3"));
+        QVERIFY(list->hasFocus());
+        QCOMPARE(list->currentIndex().row(), 2);
+        QVERIFY(edge(2) != ring);
+        // The keyboard brings it back.
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(edge(1), ring);
+    }
+
     void aNewSearchOrFilterStartsAtTheTop_data()
     {
         QTest::addColumn<QString>("change");

@@ -11,8 +11,12 @@
 #include "ui/wifi_password/wifi_password_field.h"
 #include "ui/wifi_password/wifi_password_screen.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace testsupport;
@@ -113,6 +117,22 @@ private slots:
         QVERIFY(spinUntil([&] { return page->done; }));
         QCOMPARE(page->value.value(), result);
         QVERIFY(!v.shown("wifi-setpass-input"));
+    }
+
+    // The page holds a sentence and a field: at the default window nothing scrolls.
+    void thePageFitsTheDefaultWindow()
+    {
+        Views v;
+        QVERIFY(v.f.show());
+        auto page = v.openPage(QStringLiteral("pw"));
+        QVERIFY(waitForKey(v.window(), "wifi-setpass-input"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto* scroll = qobject_cast<QScrollArea*>(v.key("editor-scroll"));
+        QVERIFY(scroll);
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        QVERIFY(tapKey(v.window(), "editor-close"));
+        QVERIFY(spinUntil([&] { return page->done; }));
     }
 
     void theInputIsMaskedUntilShown()

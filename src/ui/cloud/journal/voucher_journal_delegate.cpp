@@ -1,6 +1,7 @@
 #include "ui/cloud/journal/voucher_journal_delegate.h"
 
 #include "ui/cloud/journal/voucher_journal_model.h"
+#include "ui/widgets/list_focus_ring.h"
 #include "ui/widgets/theme_holder.h"
 
 #include <QLineEdit>
@@ -13,6 +14,7 @@ constexpr int kPaddingX = 12;
 constexpr int kPaddingY = 10;
 constexpr int kLineGap = 2;
 constexpr int kDivider = 1;
+constexpr qreal kRingRadius = 6;
 
 QFont sized(QFont font, int pixels, QFont::Weight weight)
 {
@@ -26,6 +28,7 @@ QFont sized(QFont font, int pixels, QFont::Weight weight)
 VoucherJournalDelegate::VoucherJournalDelegate(const VoucherJournalModel* model, QListView* view)
     : QStyledItemDelegate(view)
     , m_model(model)
+    , m_focusRing(new ListFocusRing(view))
     , m_codeFont(sized(view->font(), 16, QFont::DemiBold))
     , m_lineFont(sized(view->font(), 12, QFont::Normal))
     , m_codeMetrics(m_codeFont)
@@ -48,7 +51,8 @@ QRect VoucherJournalDelegate::codeRect(const QRect& row) const
 
 void VoucherJournalDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    // No selection or hover highlight: the rows are a read-only record.
+    // No selection or hover highlight: the rows are a read-only record. The keyboard's row
+    // is marked, though, or Tab would lead into the list with nothing to show where.
     const Theme& theme = ThemeHolder::of(option.widget);
     const VoucherJournalEntry& row = m_model->row(index.row());
     const QRect rect = option.rect;
@@ -70,6 +74,8 @@ void VoucherJournalDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     }
     painter->fillRect(QRect(rect.left(), rect.bottom() - kDivider + 1, rect.width(), kDivider), theme.border);
     painter->restore();
+    if (m_focusRing->shows(index))
+        ListFocusRing::paint(painter, QRectF(rect), kRingRadius, theme);
 }
 
 QWidget* VoucherJournalDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const

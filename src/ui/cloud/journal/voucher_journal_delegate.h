@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QStyledItemDelegate>
 
+class ListFocusRing;
 class QListView;
 class VoucherJournalModel;
 
@@ -28,6 +29,7 @@ public:
 
 private:
     const VoucherJournalModel* m_model;
+    const ListFocusRing* m_focusRing;
     QFont m_codeFont;
     QFont m_lineFont;
     QFontMetrics m_codeMetrics;

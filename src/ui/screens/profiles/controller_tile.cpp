@@ -114,7 +114,7 @@ void ControllerTile::sync()
     m_check->setVisible(m_active);
     m_remove->setObjectName(QStringLiteral("delete-controller-") + m_controller.id);
     m_remove->setVisible(bool(m_actions.remove));
-    setPlainToolTip(m_remove, l10n.controllerRemoveAction());
+    nameIconButton(m_remove, l10n.controllerRemoveAction());
     update();
 }
 

@@ -107,14 +107,14 @@ void ProfileTile::sync()
 
     m_rename->setObjectName(QStringLiteral("rename-profile-") + id);
     m_rename->setVisible(m_actions.rename && !sharedToThisUser(m_profile));
-    setPlainToolTip(m_rename, l10n.profileRenameTitle());
+    nameIconButton(m_rename, l10n.profileRenameTitle());
     m_share->setObjectName(QStringLiteral("share-profile-") + id);
     m_share->setVisible(m_actions.share && !m_profile.cloud);
-    setPlainToolTip(m_share, l10n.profileShareAction());
+    nameIconButton(m_share, l10n.profileShareAction());
     m_check->setVisible(m_selected);
     m_remove->setObjectName(QStringLiteral("delete-profile-") + id);
     m_remove->setVisible(bool(m_actions.remove));
-    setPlainToolTip(m_remove, l10n.profileRemoveAction());
+    nameIconButton(m_remove, l10n.profileRemoveAction());
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/screens/vouchers_tab/voucher_list_model.h"
 #include "ui/widgets/kit_icon.h"
+#include "ui/widgets/list_focus_ring.h"
 #include "ui/widgets/theme_holder.h"
 
 #include <QListView>
@@ -43,6 +44,7 @@ VoucherRowDelegate::VoucherRowDelegate(const VoucherListModel* model, QListView*
     : QStyledItemDelegate(view)
     , m_model(model)
     , m_view(view)
+    , m_focusRing(new ListFocusRing(view))
     , m_nameFont(sized(view->font(), 12, QFont::Bold))
     , m_codeFont(codeFont(view->font()))
     , m_detailFont(sized(view->font(), 13, QFont::Normal))
@@ -167,6 +169,8 @@ void VoucherRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->fillPath(card, selected ? theme.muted : theme.card);
     painter->setPen(QPen(selected ? theme.primary : theme.border, 1));
     painter->drawPath(card);
+    if (m_focusRing->shows(index))
+        ListFocusRing::paint(painter, QRectF(g.card), kRadius, theme);
 
     if (row.selectMode) {
         if (row.selected) {

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+class ListFocusRing;
 class QListView;
 class VoucherListModel;
 
@@ -48,6 +49,7 @@ private:
 
     const VoucherListModel* m_model;
     QListView* m_view;
+    const ListFocusRing* m_focusRing;
     QFont m_nameFont;
     QFont m_codeFont;
     QFont m_detailFont;

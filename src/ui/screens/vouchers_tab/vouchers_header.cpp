@@ -68,11 +68,8 @@ void VouchersHeader::sync(const Facts& facts, const AppLocalizations& l10n)
     m_revokeAll->setEnabled(!facts.loading);
     m_revokeAllIcon->setRole(facts.loading ? ThemeRole::mutedForeground : ThemeRole::destructive);
     // The icons alone do not say what they do: the catalogue's names of their actions do.
-    for (const auto& [button, name] :
-        { std::pair { m_print, l10n.printWizardTitle() }, std::pair { m_export, l10n.historyExport() } }) {
-        setPlainToolTip(button, name);
-        button->setAccessibleName(name);
-    }
+    nameIconButton(m_print, l10n.printWizardTitle());
+    nameIconButton(m_export, l10n.historyExport());
     m_print->setVisible(any);
     m_print->setEnabled(facts.visibleCount > 0);
     m_export->setVisible(any);

@@ -155,10 +155,8 @@ void WifiRow::sync(const WifiNetwork& network, bool revealed, const AppLocalizat
     m_manualText->setText(l10n.wifiChipManual());
     m_manualChip->setVisible(network.manual);
     m_qr->setVisible(network.joinQrData().has_value());
-    setPlainToolTip(m_qr, l10n.wifiJoinTitle());
-    m_qr->setAccessibleName(l10n.wifiJoinTitle());
-    setPlainToolTip(m_setPassword, l10n.labelWifiPassword());
-    m_setPassword->setAccessibleName(l10n.labelWifiPassword());
+    nameIconButton(m_qr, l10n.wifiJoinTitle());
+    nameIconButton(m_setPassword, l10n.labelWifiPassword());
     m_hideCaption->setText(l10n.wifiHideNetwork());
     m_hide->setAccessibleName(l10n.wifiHideNetwork());
     // The caption's width, the caption's margins and the button's own padding.
@@ -185,8 +183,6 @@ void WifiRow::sync(const WifiNetwork& network, bool revealed, const AppLocalizat
     m_password->setText(revealed ? *password : maskedWifiPassword(*password));
     m_reveal->setIconName(revealed ? QStringLiteral("eye-off") : QStringLiteral("eye"), 18);
     const QString revealText = revealed ? l10n.wifiHidePassword() : l10n.wifiShowPassword();
-    setPlainToolTip(m_reveal, revealText);
-    m_reveal->setAccessibleName(revealText);
-    setPlainToolTip(m_copy, l10n.wifiQrCopy());
-    m_copy->setAccessibleName(l10n.wifiQrCopy());
+    nameIconButton(m_reveal, revealText);
+    nameIconButton(m_copy, l10n.wifiQrCopy());
 }

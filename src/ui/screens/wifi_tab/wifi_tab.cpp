@@ -170,8 +170,7 @@ void WifiTab::sync()
     const AppState& state = m_context.controller().state();
     const AppLocalizations l10n = m_context.l10n();
     m_title->setText(l10n.wifiTitle());
-    setPlainToolTip(m_add, l10n.wifiAddTitle());
-    m_add->setAccessibleName(l10n.wifiAddTitle());
+    nameIconButton(m_add, l10n.wifiAddTitle());
     m_refresh->setEnabled(!state.loadingWifi);
     m_notice->setText(l10n.wifiLocalNotice());
     m_banner->setVisible(state.wifiError != nullptr);

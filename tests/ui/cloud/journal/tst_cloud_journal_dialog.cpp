@@ -11,7 +11,9 @@
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/kit_progress_bar.h"
 #include "ui/widgets/kit_switch.h"
+#include "ui/widgets/theme_holder.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -119,6 +121,39 @@ private slots:
         QVERIFY(field);
         QVERIFY(field->isReadOnly());
         QCOMPARE(field->selectedText(), QStringLiteral("22222"));
+    }
+
+    // Tab into the list rings its first row, also while the code field the row opens holds the
+    // focus; the keyboard moves the ring, a click takes it away.
+    void theKeyboardsRowShowsTheFocusRing()
+    {
+        JournalDialog d(false);
+        d.record({ voucherEvent("created", "v1", "11111", "2025-03-01T10:00:00Z"),
+            voucherEvent("created", "v2", "22222", "2025-03-01T11:00:00Z") });
+        QVERIFY(d.open());
+        QVERIFY(spinUntil([&] { return d.rows().size() == 2; }));
+        VoucherJournalList* list = d.list();
+        const QColor ring = ThemeHolder::of(list).ring;
+        // The colour along a row's left edge, half-way down.
+        const auto edge = [&](int row) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            return list->viewport()->grab().toImage().pixelColor(rect.left() + 1, rect.center().y());
+        };
+        QVERIFY(edge(0) != ring);
+
+        list->setFocus(Qt::TabFocusReason);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(edge(0), ring);
+        grabTo(d.rig.f.window(), QStringLiteral("cloud-journal-focus"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QCOMPARE(edge(1), ring);
+        QVERIFY(edge(0) != ring);
+
+        // v2 was touched last, so it is the first row.
+        QVERIFY(tapKey(d.rig.f.window(), "journal-v2"));
+        QVERIFY(spinUntil([&] { return list->currentIndex().row() == 0; }));
+        QVERIFY(edge(0) != ring);
     }
 
     void aHeldReadDisablesRefreshAndCloseStillCloses()

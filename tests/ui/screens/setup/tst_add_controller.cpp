@@ -21,6 +21,8 @@
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/navigator.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -707,6 +709,20 @@ private slots:
         QCOMPARE(stored.first().controllers.first().name, QStringLiteral("udm-pro"));
         QCOMPARE(stored.first().controllers.first().host, QStringLiteral("10.0.0.1"));
         QCOMPARE(stored.first().controllers.first().apiKey, QStringLiteral("key-1"));
+    }
+
+    // Step 1 holds a name field and a few lines: at the default window it fits, and nothing
+    // scrolls into the empty space its wrapped text would claim if measured narrow.
+    void stepOneFitsTheDefaultWindow()
+    {
+        Setup s;
+        QVERIFY(s.openNew(QSize(1180, 820)));
+        QVERIFY(s.shown("setup-profile-name"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QScrollArea* scroll = s.page()->scaffold()->scrollArea();
+        QVERIFY(scroll);
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
     }
 
     void screenshots()
