@@ -6,10 +6,33 @@
 #include "ui/voucher_pdf/pdf_document.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <QTest>
 
 using testsupport::runTask;
+
+namespace {
+
+using ProbeEntry = const PrintKit* (*)(char* failure, int size);
+
+// A copy of the loader probe in `folder`, loaded: each copy is a library of its own, which loads
+// the print library (or fails to) once.
+ProbeEntry probeIn(const QString& folder)
+{
+    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("loader_probe.so"));
+    if (!QFile::copy(QStringLiteral(TESSEVO_PRINT_LOADER_PROBE), path))
+        return nullptr;
+    QLibrary library(path);
+    if (!library.load())
+        return nullptr;
+    return reinterpret_cast<ProbeEntry>(library.resolve("tessevo_probe_print_kit"));
+}
+
+} // namespace
 using voucher_pdf::EmbeddedFontFiles;
 using voucher_pdf::PdfDocument;
 using voucher_pdf::PdfError;
@@ -36,6 +59,44 @@ private slots:
         QVERIFY2(library.load(), qPrintable(library.errorString()));
         m_entry = reinterpret_cast<TessevoPrintKitEntry>(library.resolve("tessevo_print_kit"));
         QVERIFY(m_entry);
+    }
+
+    void theLoaderFindsTheLibraryBesideItself()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(QStringLiteral(TESSEVO_PRINT_LIBRARY),
+            folder.filePath(QFileInfo(QStringLiteral(TESSEVO_PRINT_LIBRARY)).fileName())));
+        const ProbeEntry probe = probeIn(folder.path());
+        QVERIFY(probe);
+        char failure[512] = {};
+        const PrintKit* kit = probe(failure, sizeof failure);
+        QVERIFY2(kit, failure);
+        QVERIFY(kit->pdfDocument(QDateTime::currentDateTime(), nullptr)->width(QStringLiteral("A"), false, 10) > 0);
+    }
+
+    // Missing beside the loader, it is not taken from the working directory either, and every later
+    // call fails the same way instead of loading half a library.
+    void aMissingLibraryIsReportedAndNeverTakenFromTheWorkingDirectory()
+    {
+        QTemporaryDir folder;
+        QTemporaryDir working;
+        QVERIFY(QFile::copy(QStringLiteral(TESSEVO_PRINT_LIBRARY),
+            working.filePath(QFileInfo(QStringLiteral(TESSEVO_PRINT_LIBRARY)).fileName())));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(working.path()));
+        const ProbeEntry probe = probeIn(folder.path());
+        QVERIFY(probe);
+        char failure[512] = {};
+        const PrintKit* kit = probe(failure, sizeof failure);
+        char again[512] = {};
+        const PrintKit* second = probe(again, sizeof again);
+        QDir::setCurrent(before);
+        QVERIFY(!kit);
+        QVERIFY(!second);
+        // The reason names the file it looked for, beside the loader.
+        const QString expected = QDir(folder.path()).filePath(QFileInfo(QStringLiteral(TESSEVO_PRINT_LIBRARY)).fileName());
+        QVERIFY2(QString::fromLocal8Bit(failure).contains(expected), failure);
+        QCOMPARE(QByteArray(again), QByteArray(failure));
     }
 
     void aLibraryOfAnotherBuildHandsOutNothing()
