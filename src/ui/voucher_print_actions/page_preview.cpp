@@ -8,7 +8,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 
-PagePreview::PagePreview(Build build, QString failureText, QWidget* parent)
+PagePreview::PagePreview(Build build, QString failureText, QString unavailableText, QWidget* parent)
     : QWidget(parent)
     , m_build(std::move(build))
     , m_failure(new KitLabel(failureText, this))
@@ -19,6 +19,8 @@ PagePreview::PagePreview(Build build, QString failureText, QWidget* parent)
         m_view = printKit().pdfPagesView(this);
     } catch (const PrintKitUnavailable& unavailable) {
         qWarning("The print preview cannot be shown: %s", unavailable.what());
+        if (!unavailableText.isEmpty())
+            m_failure->setText(unavailableText);
     }
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);

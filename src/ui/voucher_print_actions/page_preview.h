@@ -21,7 +21,9 @@ public:
 
     static constexpr int kHeight = 320;
 
-    PagePreview(Build build, QString failureText, QWidget* parent = nullptr);
+    // `unavailableText` shows instead when the print library cannot be loaded (the failure text
+    // when empty).
+    PagePreview(Build build, QString failureText, QString unavailableText = QString(), QWidget* parent = nullptr);
     ~PagePreview() override;
 
     // Builds the document anew (once per event-loop turn however often it is asked).

@@ -582,6 +582,24 @@ private slots:
         QCOMPARE(h.state().step, 2);
     }
 
+    void aMissingPrintLibraryIsToldAsSuch()
+    {
+        Harness h(vouchers(1));
+        QVERIFY(h.tap("print-next"));
+        h.printer->script.answer = FakePrintService::Answer::LibraryMissing;
+        const AppLocalizations l10n = h.ui.context().l10n();
+        QVERIFY(h.tap("print-button"));
+        QVERIFY(spinUntil([&] { return byText(h.window(), l10n.printingUnavailable()) != nullptr; }));
+        QVERIFY(!byText(h.window(), l10n.printFailed()));
+        h.closeAlert();
+        QVERIFY(spinUntil([&] { return !h.state().busy; }));
+        QVERIFY(h.tap("check-printers-button"));
+        QVERIFY(spinUntil([&] { return byText(h.window(), l10n.printingUnavailable()) != nullptr; }));
+        QVERIFY(!byText(h.window(), l10n.printerCheckFailed()));
+        h.closeAlert();
+        QCOMPARE(h.state().step, 2);
+    }
+
     void closingWhileAnOutputRunsDropsIt()
     {
         Harness h(vouchers(1));
