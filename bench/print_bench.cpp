@@ -10,6 +10,7 @@
 
 #include "l10n/locale_lookup.h"
 #include "models/voucher.h"
+#include "print_kit/qt_print_service.h"
 #include "ui/platform/print_service.h"
 #include "ui/voucher_pdf/voucher_pdf.h"
 

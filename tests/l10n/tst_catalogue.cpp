@@ -15,17 +15,17 @@ private slots:
     void keyRegistryHasEveryKey()
     {
         const auto keys = AppLocalizations::keys();
-        QCOMPARE(int(keys.size()), 567);
-        QCOMPARE(AppLocalizations::keyCount, 567);
+        QCOMPARE(int(keys.size()), 568);
+        QCOMPARE(AppLocalizations::keyCount, 568);
         QSet<QString> names;
         int parameterised = 0;
         for (const auto& key : keys) {
             names.insert(QString::fromLatin1(key.name));
             parameterised += key.params.empty() ? 0 : 1;
         }
-        QCOMPARE(names.size(), 567);
+        QCOMPARE(names.size(), 568);
         QCOMPARE(parameterised, 50);
-        QCOMPARE(567 - parameterised, 517);
+        QCOMPARE(568 - parameterised, 518);
     }
 
     void englishChoosesFormsInSevenKeys()
@@ -62,7 +62,7 @@ private slots:
             QVERIFY2(!actual.isEmpty(), qPrintable(sample.name));
             seen.insert(sample.name);
         }
-        QCOMPARE(seen.size(), 567);
+        QCOMPARE(seen.size(), 568);
     }
 
     // The check every translated table runs: a key left in English is named, and so is a key

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
-// One PDF being written, over libharu. Everything here runs on the worker that builds the
-// document: it touches no Qt GUI object and no catalogue. Coordinates are PDF points with the
+// One PDF being written. Everything here runs on the worker that builds the document: it touches
+// no Qt GUI object and no catalogue. Coordinates are PDF points with the
 // origin at the page's TOP-left corner and y growing downwards, as the layouts measure; the
 // painter turns them into PDF's bottom-up coordinates.
 
@@ -45,38 +45,33 @@ public:
 // The dark modules of a QR symbol, row by row; empty for no symbol.
 using QrModules = std::vector<std::vector<bool>>;
 
-class PdfDocument final : public TextMeasure {
+// One PDF being written. The library behind it lives in the print library (see print_kit.h).
+class PdfDocument : public TextMeasure {
 public:
-    // With font files, every text is written in those embedded TrueType fonts (UTF-8); without,
-    // in the standard Helvetica and Helvetica-Bold (WinAnsi: characters past Latin-1 become "?").
-    explicit PdfDocument(const QDateTime& created, const EmbeddedFontFiles* embedded = nullptr);
-    ~PdfDocument() override;
-    PdfDocument(const PdfDocument&) = delete;
-    PdfDocument& operator=(const PdfDocument&) = delete;
-
-    double width(const QString& text, bool bold, double size, double letterSpacing = 0) const override;
     // Ascent and descent of the font per point of size (the descent is negative).
-    double ascent(bool bold) const;
-    double descent(bool bold) const;
+    virtual double ascent(bool bold) const = 0;
+    virtual double descent(bool bold) const = 0;
 
-    void addPage(double widthPt, double heightPt);
+    virtual void addPage(double widthPt, double heightPt) = 0;
     // One line of text whose top-left corner of its line box of `lineHeight` is at (x, top).
-    void text(const QString& text, double x, double top, double lineHeight, bool bold, double size,
-        double letterSpacing = 0, Rgb colour = {});
-    void roundedRectStroke(const QRectF& rect, double radius, double lineWidth, Rgb colour);
+    virtual void text(const QString& text, double x, double top, double lineHeight, bool bold, double size,
+        double letterSpacing = 0, Rgb colour = {})
+        = 0;
+    virtual void roundedRectStroke(const QRectF& rect, double radius, double lineWidth, Rgb colour) = 0;
     // The dark modules as one path, filled once in black.
-    void qr(const QrModules& modules, const QRectF& square);
+    virtual void qr(const QrModules& modules, const QRectF& square) = 0;
     // Draws with a uniform scale about `origin` until the matching endScale().
-    void beginScale(QPointF origin, double scale);
-    void endScale();
+    virtual void beginScale(QPointF origin, double scale) = 0;
+    virtual void endScale() = 0;
 
     // Raises the first error the library reported since the last check.
-    void check();
-    QByteArray save();
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
+    virtual void check() = 0;
+    virtual QByteArray save() = 0;
 };
+
+// A new document. With font files, every text is written in those embedded TrueType fonts (UTF-8);
+// without, in the standard Helvetica and Helvetica-Bold (WinAnsi: characters past Latin-1 become
+// "?"). Loads the print library on first use; throws PrintKitUnavailable when it cannot.
+std::unique_ptr<PdfDocument> openPdfDocument(const QDateTime& created, const EmbeddedFontFiles* embedded = nullptr);
 
 } // namespace voucher_pdf

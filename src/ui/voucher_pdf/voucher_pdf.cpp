@@ -148,7 +148,9 @@ QCoro::Task<QByteArray> buildVoucherPdf(
 
     // Named first: g++ 12 mishandles a lambda temporary inside a co_await expression.
     std::function<QByteArray()> write = [inputs, cards, networkLine]() {
-        PdfDocument pdf(inputs.created, inputs.fonts ? &*inputs.fonts : nullptr);
+        const std::unique_ptr<PdfDocument> document
+            = openPdfDocument(inputs.created, inputs.fonts ? &*inputs.fonts : nullptr);
+        PdfDocument& pdf = *document;
         const QrModules qr = qrModules(inputs.qrData);
         const bool withQr = !qr.empty();
         const QList<A4PagePlan> pages
@@ -177,7 +179,9 @@ QCoro::Task<QByteArray> buildVoucherSheetPdf(AppLocalizations l10n, QList<Vouche
     const auto [inputs, labels] = labelInputs(l10n, vouchers, layout, wifiName, joinData);
 
     std::function<QByteArray()> write = [inputs, labels, layout, sheet]() {
-        PdfDocument pdf(inputs.created, inputs.fonts ? &*inputs.fonts : nullptr);
+        const std::unique_ptr<PdfDocument> document
+            = openPdfDocument(inputs.created, inputs.fonts ? &*inputs.fonts : nullptr);
+        PdfDocument& pdf = *document;
         const QrModules qr = layout.showQr ? qrModules(inputs.qrData) : QrModules();
         const QList<QRectF> cells = sheetCells(sheet);
         const qsizetype perPage = cells.size();
@@ -206,7 +210,9 @@ QCoro::Task<QByteArray> buildVoucherLabelPdf(AppLocalizations l10n, QList<Vouche
     const auto [inputs, labels] = labelInputs(l10n, vouchers, layout, wifiName, joinData);
 
     std::function<QByteArray()> write = [inputs, labels, layout, size]() {
-        PdfDocument pdf(inputs.created, inputs.fonts ? &*inputs.fonts : nullptr);
+        const std::unique_ptr<PdfDocument> document
+            = openPdfDocument(inputs.created, inputs.fonts ? &*inputs.fonts : nullptr);
+        PdfDocument& pdf = *document;
         const QrModules qr = layout.showQr ? qrModules(inputs.qrData) : QrModules();
         const double width = size.widthMm * kPointsPerMillimetre;
         const double height = size.heightMm * kPointsPerMillimetre;

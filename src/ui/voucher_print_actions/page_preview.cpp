@@ -1,43 +1,44 @@
 #include "ui/voucher_print_actions/page_preview.h"
 
 #include "async/spawn.h"
+#include "ui/platform/print_kit.h"
 #include "ui/widgets/kit_label.h"
 
-#include <QBuffer>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QTimer>
 
-PagePreview::PagePreview(Build build, QString failureText, QWidget* parent)
+PagePreview::PagePreview(Build build, QString failureText, QString unavailableText, QWidget* parent)
     : QWidget(parent)
     , m_build(std::move(build))
-    , m_view(new QPdfView(this))
     , m_failure(new KitLabel(failureText, this))
 {
     setObjectName(QStringLiteral("print-preview"));
     setFixedHeight(kHeight);
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    try {
+        m_view = printKit().pdfPagesView(this);
+    } catch (const PrintKitUnavailable& unavailable) {
+        qWarning("The print preview cannot be shown: %s", unavailable.what());
+        if (!unavailableText.isEmpty())
+            m_failure->setText(unavailableText);
+    }
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);
     m_failure->setPixelSize(14);
     m_failure->setTone(QStringLiteral("muted"));
     auto* stack = new QStackedLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(m_view);
-    stack->addWidget(m_failure);
-    stack->setCurrentWidget(m_view);
+    if (m_view) {
+        stack->addWidget(m_view);
+        stack->addWidget(m_failure);
+        stack->setCurrentWidget(m_view);
+    } else {
+        stack->addWidget(m_failure);
+        m_failed = true;
+    }
 }
 
-PagePreview::~PagePreview()
-{
-    // The document reads from the buffer until it is gone.
-    m_view->setDocument(nullptr);
-    delete m_document;
-    delete m_buffer;
-}
+PagePreview::~PagePreview() = default;
 
 void PagePreview::rebuild()
 {
@@ -50,9 +51,9 @@ void PagePreview::rebuild()
     });
 }
 
-QPdfDocument* PagePreview::document() const
+int PagePreview::pageCount() const
 {
-    return m_failed ? nullptr : m_document;
+    return m_failed || !m_view ? 0 : m_view->pageCount();
 }
 
 QCoro::Task<void> PagePreview::runBuild()
@@ -68,7 +69,7 @@ QCoro::Task<void> PagePreview::runBuild()
     }
     if (!self || generation != m_generation)
         co_return;
-    if (built)
+    if (built && m_view)
         show(bytes);
     else
         showFailure();
@@ -77,28 +78,16 @@ QCoro::Task<void> PagePreview::runBuild()
 
 void PagePreview::show(const QByteArray& bytes)
 {
-    QPdfDocument* oldDocument = m_document;
-    QBuffer* oldBuffer = m_buffer;
-    // Each buffer holds its own copy, so the old document keeps valid bytes until it is deleted.
-    m_buffer = new QBuffer(this);
-    m_buffer->setData(bytes);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_document = new QPdfDocument(this);
-    m_document->load(m_buffer);
-    m_view->setDocument(m_document);
-    delete oldDocument;
-    delete oldBuffer;
-    if (m_document->status() == QPdfDocument::Status::Error) {
+    QPointer<PagePreview> self(this);
+    if (!m_view->showPdf(bytes, [self] {
+            if (self)
+                self->showFailure();
+        })) {
         showFailure();
         return;
     }
     m_failed = false;
     static_cast<QStackedLayout*>(layout())->setCurrentWidget(m_view);
-    // Loading may end later than the call for other devices; an error then shows the text.
-    connect(m_document, &QPdfDocument::statusChanged, this, [this, document = m_document](QPdfDocument::Status status) {
-        if (document == m_document && status == QPdfDocument::Status::Error)
-            showFailure();
-    });
 }
 
 void PagePreview::showFailure()

@@ -153,7 +153,8 @@ void PrintWizard::syncReviewStep()
         if (!m_review.preview || m_review.previewIdentity != identity) {
             // Another document altogether: a new preview from scratch, never a stale page.
             delete m_review.preview;
-            m_review.preview = new PagePreview([this] { return previewDocument(); }, l10n.printPreviewFailed());
+            m_review.preview = new PagePreview(
+                [this] { return previewDocument(); }, l10n.printPreviewFailed(), l10n.printingUnavailable());
             m_review.previewSlot->addWidget(m_review.preview);
             m_review.previewIdentity = identity;
             m_review.preview->rebuild();

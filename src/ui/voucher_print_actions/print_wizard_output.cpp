@@ -2,6 +2,7 @@
 
 #include "platform/save_dialog.h"
 #include "state/registry.h"
+#include "ui/platform/print_kit.h"
 #include "ui/platform/print_service.h"
 #include "ui/platform/qt_save_dialog.h"
 #include "ui/voucher_pdf/voucher_pdf.h"
@@ -52,6 +53,7 @@ QCoro::Task<void> PrintWizard::run(bool label, bool share, bool testLabel)
     const AppLocalizations l10n = m_context.l10n();
     QWidget* context = this;
     bool failed = false;
+    bool unavailable = false;
     try {
         Registry& registry = m_context.registry();
         if (state.labelMode && state.sheetFormat) {
@@ -79,15 +81,19 @@ QCoro::Task<void> PrintWizard::run(bool label, bool share, bool testLabel)
             const std::shared_ptr<PrintService> printer = registry.read(printServiceProvider);
             co_await printVouchers(*printer, l10n, selectedVouchers(state), networkName(network), joinData(network));
         }
+    } catch (const PrintKitUnavailable&) {
+        unavailable = true;
     } catch (...) {
         // Printed or cancelled is not looked at; only a failure is told.
         failed = true;
     }
     if (!self)
         co_return;
-    if (failed) {
+    if (failed || unavailable) {
+        // Chosen before the await: g++ 12 mishandles a conditional's temporary inside co_await.
+        const QString message = unavailable ? l10n.printingUnavailable() : l10n.printFailed();
         try {
-            co_await showErrorAlert(context, l10n.printFailed());
+            co_await showErrorAlert(context, message);
         } catch (...) {
             // Busy is cleared all the same, so the wizard never stays locked.
         }
@@ -103,6 +109,7 @@ QCoro::Task<void> PrintWizard::checkPrinters()
     const AppLocalizations l10n = m_context.l10n();
     QWidget* context = this;
     bool failed = false;
+    bool unavailable = false;
     try {
         const std::shared_ptr<PrintService> printer = m_context.registry().read(printServiceProvider);
         const QStringList names = co_await printer->printers();
@@ -110,12 +117,15 @@ QCoro::Task<void> PrintWizard::checkPrinters()
             co_return;
         const QString body = names.isEmpty() ? l10n.noPrintersFound() : names.join(u'\n');
         co_await showMessageAlert(context, l10n.availablePrinters(), body);
+    } catch (const PrintKitUnavailable&) {
+        unavailable = true;
     } catch (...) {
         failed = true;
     }
-    if (failed && self) {
+    if ((failed || unavailable) && self) {
+        const QString message = unavailable ? l10n.printingUnavailable() : l10n.printerCheckFailed();
         try {
-            co_await showErrorAlert(context, l10n.printerCheckFailed());
+            co_await showErrorAlert(context, message);
         } catch (...) {
         }
     }

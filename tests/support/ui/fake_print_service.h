@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/platform/print_kit.h"
 #include "ui/platform/print_service.h"
 
 #include <QList>
@@ -11,11 +12,12 @@
 
 namespace testsupport {
 
-// Records each job and answers as scripted: printed, cancelled or a failure. It calls the
+// Records each job and answers as scripted: printed, cancelled, a failure or, for printing and the
+// printer list alike, the print library missing. It calls the
 // document callback as the real dialog would: with the scripted page, or the initial one.
 class FakePrintService final : public PrintService {
 public:
-    enum class Answer { Print, Cancel, Fail };
+    enum class Answer { Print, Cancel, Fail, LibraryMissing };
     struct Job {
         QString name;
         QPageLayout initial;
@@ -35,6 +37,8 @@ public:
         jobs.append({ jobName, initial, dynamic, detail, {} });
         if (answer == Answer::Fail)
             throw std::runtime_error("the printing service failed");
+        if (answer == Answer::LibraryMissing)
+            throw PrintKitUnavailable("the print library is missing");
         if (answer == Answer::Cancel)
             co_return false;
         const QByteArray bytes = co_await build(chosenPage.value_or(initial));
@@ -42,7 +46,12 @@ public:
         co_return true;
     }
 
-    QCoro::Task<QStringList> printers() override { co_return printerNames; }
+    QCoro::Task<QStringList> printers() override
+    {
+        if (answer == Answer::LibraryMissing)
+            throw PrintKitUnavailable("the print library is missing");
+        co_return printerNames;
+    }
 };
 
 } // namespace testsupport

@@ -1,9 +1,9 @@
 #include "pdf_fixtures.h"
+#include "print_kit/haru_pdf_document.h"
 #include "support/pdf_tools.h"
 #include "support/run_task.h"
 #include "support/ui/screenshots.h"
 #include "ui/voucher_pdf/label_layout.h"
-#include "ui/voucher_pdf/pdf_document.h"
 #include "ui/voucher_pdf/voucher_pdf.h"
 #include "ui/widgets/app_fonts.h"
 
@@ -94,7 +94,7 @@ private slots:
         QFETCH(bool, compact);
         QFETCH(double, qrSide);
         QFETCH(double, blockWidth);
-        PdfDocument measure(QDateTime::currentDateTime());
+        HaruPdfDocument measure(QDateTime::currentDateTime());
         const VoucherLabelLayout layout
             = VoucherLabelLayout().copyWith({ .qrPosition = position, .qrScale = qrScale, .marginMm = marginMm });
         const VoucherLabelSize size { widthMm, heightMm };
@@ -118,7 +118,7 @@ private slots:
 
     void longTextsShrinkTheBlockButNotTheQr()
     {
-        PdfDocument measure(QDateTime::currentDateTime());
+        HaruPdfDocument measure(QDateTime::currentDateTime());
         const VoucherLabelSize size { 54, 25 };
         const VoucherLabelLayout plain;
         const VoucherLabelLayout crowded
@@ -138,7 +138,7 @@ private slots:
 
     void individualLabelsStandAtTheTop()
     {
-        PdfDocument measure(QDateTime::currentDateTime());
+        HaruPdfDocument measure(QDateTime::currentDateTime());
         const VoucherLabelSize size { 89, 36 };
         const QRectF inner = innerBox(size, 2.5);
         const VoucherLabelLayout noQr = VoucherLabelLayout().copyWith({ .showQr = false });

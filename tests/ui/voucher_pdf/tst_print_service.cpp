@@ -1,4 +1,5 @@
 #include "pdf_fixtures.h"
+#include "print_kit/qt_print_service.h"
 #include "support/fake_save_dialog.h"
 #include "support/pdf_tools.h"
 #include "support/run_task.h"

@@ -1,9 +1,9 @@
 #include "pdf_fixtures.h"
+#include "print_kit/haru_pdf_document.h"
 #include "support/pdf_tools.h"
 #include "support/run_task.h"
 #include "support/ui/screenshots.h"
 #include "ui/voucher_pdf/a4_sheet_layout.h"
-#include "ui/voucher_pdf/pdf_document.h"
 #include "ui/voucher_pdf/voucher_pdf.h"
 #include "ui/widgets/app_fonts.h"
 
@@ -48,7 +48,7 @@ private slots:
 
     void cardsFlowFromTheLeftMargin()
     {
-        PdfDocument measure(QDateTime::currentDateTime());
+        HaruPdfDocument measure(QDateTime::currentDateTime());
         const QList<A4PagePlan> pages = a4SheetPages(QStringLiteral("Tessevo"), QString(), cards(4), true, measure);
         QCOMPARE(pages.size(), 1);
         const QList<CardPlan>& placed = pages.first().cards;
@@ -65,7 +65,7 @@ private slots:
 
     void contentStandsAtTheTopOnlyWithAQrCode()
     {
-        PdfDocument measure(QDateTime::currentDateTime());
+        HaruPdfDocument measure(QDateTime::currentDateTime());
         const CardPlan withQr = a4SheetPages(QStringLiteral("Tessevo"), QString(), cards(1), true, measure)[0].cards[0];
         QCOMPARE(withQr.contentOrigin.y(), withQr.card.top() + 12);
         QCOMPARE(withQr.qr->size(), QSizeF(96, 96));
@@ -182,7 +182,7 @@ private slots:
             QSKIP("poppler-utils or zbar-tools are not installed");
         const QByteArray bytes = runTask(buildVoucherPdf(english(), vouchers(9), QStringLiteral("Guest House"), kJoin));
         const PdfTools pdf(bytes);
-        PdfDocument measure(QDateTime::currentDateTime());
+        HaruPdfDocument measure(QDateTime::currentDateTime());
         const A4PagePlan page = a4SheetPages(
             QStringLiteral("Tessevo"), QStringLiteral("Network: Guest House"), cards(9), true, measure)[0];
         for (const CardPlan& card : page.cards)

@@ -30,7 +30,6 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPdfDocument>
 #include <QTest>
 
 using namespace testsupport;
@@ -147,7 +146,7 @@ public:
     bool previewSettled() const
     {
         PagePreview* preview = wizard()->preview();
-        return preview && preview->document() && preview->document()->pageCount() > 0;
+        return preview && preview->pageCount() > 0;
     }
     void closeAlert() const
     {
@@ -335,7 +334,7 @@ private slots:
         QVERIFY(!h.key("save-pdf-button"));
         QVERIFY(h.key("print-label-button"));
         QVERIFY(QTest::qWaitFor([&] { return h.previewSettled(); }, 10000));
-        QCOMPARE(h.wizard()->preview()->document()->pageCount(), 2);
+        QCOMPARE(h.wizard()->preview()->pageCount(), 2);
         QTest::qWait(300);
         grabTo(h.window(), "print-wizard-label-review");
         // Back requests step back one at a time, then close.
@@ -583,6 +582,24 @@ private slots:
         QCOMPARE(h.state().step, 2);
     }
 
+    void aMissingPrintLibraryIsToldAsSuch()
+    {
+        Harness h(vouchers(1));
+        QVERIFY(h.tap("print-next"));
+        h.printer->script.answer = FakePrintService::Answer::LibraryMissing;
+        const AppLocalizations l10n = h.ui.context().l10n();
+        QVERIFY(h.tap("print-button"));
+        QVERIFY(spinUntil([&] { return byText(h.window(), l10n.printingUnavailable()) != nullptr; }));
+        QVERIFY(!byText(h.window(), l10n.printFailed()));
+        h.closeAlert();
+        QVERIFY(spinUntil([&] { return !h.state().busy; }));
+        QVERIFY(h.tap("check-printers-button"));
+        QVERIFY(spinUntil([&] { return byText(h.window(), l10n.printingUnavailable()) != nullptr; }));
+        QVERIFY(!byText(h.window(), l10n.printerCheckFailed()));
+        h.closeAlert();
+        QCOMPARE(h.state().step, 2);
+    }
+
     void closingWhileAnOutputRunsDropsIt()
     {
         Harness h(vouchers(1));
@@ -689,7 +706,7 @@ private slots:
         preview.rebuild();
         QVERIFY(QTest::qWaitFor([&] { return preview.hasFailed(); }, 5000));
         QCOMPARE(builds, 1); // two requests in one turn are one build
-        QVERIFY(!preview.document());
+        QCOMPARE(preview.pageCount(), 0);
     }
 };
 
