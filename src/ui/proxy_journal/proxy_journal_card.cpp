@@ -9,6 +9,7 @@
 #include "ui/proxy_journal/proxy_journal_status.h"
 #include "ui/proxy_journal/proxy_share_profile.h"
 #include "ui/screens/settings/switch_row.h"
+#include "ui/widgets/card_parts.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/kit_switch.h"
@@ -19,30 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kButtonHeight = 48;
-
-KitLabel* text(int pixels, const QString& tone, QWidget* parent, const QString& key = {})
-{
-    auto* label = new KitLabel(parent);
-    if (!key.isEmpty())
-        label->setObjectName(key);
-    label->setPixelSize(pixels);
-    if (!tone.isEmpty())
-        label->setTone(tone);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-KitButton* button(ButtonKind kind, const QString& key, QWidget* parent)
-{
-    auto* made = new KitButton(kind, parent);
-    made->setObjectName(key);
-    made->setFixedHeight(kButtonHeight);
-    made->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return made;
-}
 
 // The four conditions under which the card shows.
 bool journalShown(const AppState& state)
@@ -64,16 +41,16 @@ ProxyJournalCard::ProxyJournalCard(UiContext& context, QWidget* parent)
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
 
-    m_title = text(15, {}, this);
+    m_title = cardText(15, {}, this);
     m_title->setPixelSize(15, QFont::DemiBold);
     column->addWidget(m_title);
-    m_privacy = text(13, QStringLiteral("muted"), this);
+    m_privacy = cardText(13, QStringLiteral("muted"), this);
     column->addWidget(m_privacy);
 
-    m_uuid = text(13, {}, this, QStringLiteral("proxy-journal-uuid"));
+    m_uuid = cardText(13, {}, this, QStringLiteral("proxy-journal-uuid"));
     m_uuid->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     column->addWidget(m_uuid);
-    m_codes = text(13, {}, this, QStringLiteral("proxy-journal-codes"));
+    m_codes = cardText(13, {}, this, QStringLiteral("proxy-journal-codes"));
     column->addWidget(m_codes);
 
     m_switch = new SwitchRow(QStringLiteral("proxy-journal-sync"), QString(), this);
@@ -81,14 +58,14 @@ ProxyJournalCard::ProxyJournalCard(UiContext& context, QWidget* parent)
         [this](bool on) { spawn(setSync(on), "switching proxy journal sync"); });
     column->addWidget(m_switch);
 
-    m_status = text(13, QStringLiteral("muted"), this, QStringLiteral("proxy-journal-status"));
+    m_status = cardText(13, QStringLiteral("muted"), this, QStringLiteral("proxy-journal-status"));
     column->addWidget(m_status);
 
-    m_open = button(ButtonKind::outline, QStringLiteral("proxy-journal-open"), this);
+    m_open = fullWidthButton(ButtonKind::outline, QStringLiteral("proxy-journal-open"), this);
     connect(m_open, &QPushButton::clicked, this, [this] { spawn(showProxyJournal(this), "opening the proxy journal"); });
     column->addWidget(m_open);
 
-    m_share = button(ButtonKind::ghost, QStringLiteral("proxy-profile-share"), this);
+    m_share = fullWidthButton(ButtonKind::ghost, QStringLiteral("proxy-profile-share"), this);
     connect(m_share, &QPushButton::clicked, this, [this] { share(); });
     column->addWidget(m_share);
 

@@ -14,6 +14,7 @@
 #include "ui/share/share_context.h"
 #include "ui/widgets/alerts.h"
 #include "ui/widgets/app_frame.h"
+#include "ui/widgets/card_parts.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/kit_progress_bar.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr int kGap = 12;
-constexpr int kButtonHeight = 48;
 constexpr int kButtonGap = 8;
 
 KitLabel* smallText(const QString& text, QWidget* parent)
@@ -41,11 +41,8 @@ KitLabel* smallText(const QString& text, QWidget* parent)
 
 KitButton* fullWidthButton(ButtonKind kind, const QString& key, const QString& caption, QWidget* parent)
 {
-    auto* button = new KitButton(kind, parent);
-    button->setObjectName(key);
+    KitButton* button = ::fullWidthButton(kind, key, parent);
     button->setCaption(caption);
-    button->setFixedHeight(kButtonHeight);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }
 

@@ -25,6 +25,7 @@
 #include "ui/screens/settings/switch_row.h"
 #include "ui/widgets/confirm_alert.h"
 #include "ui/widgets/floating_notice.h"
+#include "ui/widgets/card_parts.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_icon.h"
 #include "ui/widgets/kit_label.h"
@@ -42,32 +43,9 @@
 
 namespace {
 
-constexpr int kButtonHeight = 48;
 constexpr int kEntryHeight = 56;
 constexpr int kGap = 8;
 constexpr std::chrono::milliseconds kNoticeTime { 4000 };
-
-KitLabel* text(int pixels, const QString& tone, QWidget* parent, const QString& key = {})
-{
-    auto* label = new KitLabel(parent);
-    if (!key.isEmpty())
-        label->setObjectName(key);
-    label->setPixelSize(pixels);
-    if (!tone.isEmpty())
-        label->setTone(tone);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-KitButton* button(ButtonKind kind, const QString& key, QWidget* parent)
-{
-    auto* made = new KitButton(kind, parent);
-    made->setObjectName(key);
-    made->setFixedHeight(kButtonHeight);
-    made->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return made;
-}
 
 QWidget* group(QWidget* parent, QVBoxLayout** column)
 {
@@ -152,10 +130,10 @@ CloudSettingsCard::CloudSettingsCard(UiContext& context, QWidget* parent)
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(kGap);
 
-    m_title = text(15, {}, this);
+    m_title = cardText(15, {}, this);
     m_title->setPixelSize(15, QFont::DemiBold);
     column->addWidget(m_title);
-    m_purpose = text(13, QStringLiteral("muted"), this);
+    m_purpose = cardText(13, QStringLiteral("muted"), this);
     column->addWidget(m_purpose);
 
     m_privacy = new CloudPrivacyStrip(this);
@@ -166,7 +144,7 @@ CloudSettingsCard::CloudSettingsCard(UiContext& context, QWidget* parent)
     auto* resultColumn = new QVBoxLayout(m_result);
     resultColumn->setContentsMargins(12, 10, 12, 10);
     resultColumn->setSpacing(8);
-    m_status = text(13, {}, m_result, QStringLiteral("cloud-status"));
+    m_status = cardText(13, {}, m_result, QStringLiteral("cloud-status"));
     resultColumn->addWidget(m_status);
     m_progress = new KitProgressBar(m_result);
     resultColumn->addWidget(m_progress);
@@ -174,16 +152,16 @@ CloudSettingsCard::CloudSettingsCard(UiContext& context, QWidget* parent)
 
     m_profile = new CloudProfileStatus(this);
     column->addWidget(m_profile);
-    m_profileId = text(12, QStringLiteral("muted"), this, QStringLiteral("cloud-profile-id"));
+    m_profileId = cardText(12, QStringLiteral("muted"), this, QStringLiteral("cloud-profile-id"));
     m_profileId->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_profileId->setMaximumHeight(2 * m_profileId->fontMetrics().lineSpacing());
     column->addWidget(m_profileId);
 
     QVBoxLayout* sharedColumn = nullptr;
     m_shared = group(this, &sharedColumn);
-    m_sharedLabel = text(13, QStringLiteral("muted"), m_shared);
+    m_sharedLabel = cardText(13, QStringLiteral("muted"), m_shared);
     sharedColumn->addWidget(m_sharedLabel);
-    m_refresh = button(ButtonKind::outline, QStringLiteral("cloud-refresh"), m_shared);
+    m_refresh = fullWidthButton(ButtonKind::outline, QStringLiteral("cloud-refresh"), m_shared);
     connect(m_refresh, &QPushButton::clicked, this, [this] { refresh(); });
     sharedColumn->addWidget(m_refresh);
     column->addWidget(m_shared);
@@ -191,7 +169,7 @@ CloudSettingsCard::CloudSettingsCard(UiContext& context, QWidget* parent)
     QVBoxLayout* serverColumn = nullptr;
     m_serverBox = group(this, &serverColumn);
     serverColumn->setSpacing(4);
-    m_serverLabel = text(13, {}, m_serverBox);
+    m_serverLabel = cardText(13, {}, m_serverBox);
     m_serverLabel->setPixelSize(13, QFont::DemiBold);
     serverColumn->addWidget(m_serverLabel);
     m_server = new QLineEdit(m_serverBox);
@@ -201,11 +179,11 @@ CloudSettingsCard::CloudSettingsCard(UiContext& context, QWidget* parent)
     m_server->setMinimumHeight(44);
     m_serverLabel->setBuddy(m_server);
     serverColumn->addWidget(m_server);
-    m_serverHint = text(12, QStringLiteral("muted"), m_serverBox, QStringLiteral("cloud-service-hint"));
+    m_serverHint = cardText(12, QStringLiteral("muted"), m_serverBox, QStringLiteral("cloud-service-hint"));
     serverColumn->addWidget(m_serverHint);
     column->addWidget(m_serverBox);
 
-    m_save = button(ButtonKind::primary, QStringLiteral("cloud-save"), this);
+    m_save = fullWidthButton(ButtonKind::primary, QStringLiteral("cloud-save"), this);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     column->addWidget(m_save);
 
@@ -225,25 +203,25 @@ CloudSettingsCard::CloudSettingsCard(UiContext& context, QWidget* parent)
     statusRow->setSpacing(8);
     m_syncIcon = new KitIcon(QStringLiteral("pause"), 16, m_syncSection);
     statusRow->addWidget(m_syncIcon, 0, Qt::AlignTop);
-    m_syncStatus = text(13, {}, m_syncSection, QStringLiteral("cloud-sync-status"));
+    m_syncStatus = cardText(13, {}, m_syncSection, QStringLiteral("cloud-sync-status"));
     statusRow->addWidget(m_syncStatus, 1);
     syncColumn->addLayout(statusRow);
-    m_useRemote = button(ButtonKind::outline, QStringLiteral("cloud-use-remote"), m_syncSection);
+    m_useRemote = fullWidthButton(ButtonKind::outline, QStringLiteral("cloud-use-remote"), m_syncSection);
     connect(m_useRemote, &QPushButton::clicked, this, [this] {
         const std::shared_ptr<CloudSyncController> sync = m_sync;
         start([sync] { return sync->resolve(true); }, {}, "keeping the cloud configuration");
     });
     syncColumn->addWidget(m_useRemote);
-    m_useLocal = button(ButtonKind::outline, QStringLiteral("cloud-use-local"), m_syncSection);
+    m_useLocal = fullWidthButton(ButtonKind::outline, QStringLiteral("cloud-use-local"), m_syncSection);
     connect(m_useLocal, &QPushButton::clicked, this, [this] {
         const std::shared_ptr<CloudSyncController> sync = m_sync;
         start([sync] { return sync->resolve(false); }, {}, "keeping this device's configuration");
     });
     syncColumn->addWidget(m_useLocal);
-    m_syncNow = button(ButtonKind::outline, QStringLiteral("cloud-sync-now"), m_syncSection);
+    m_syncNow = fullWidthButton(ButtonKind::outline, QStringLiteral("cloud-sync-now"), m_syncSection);
     connect(m_syncNow, &QPushButton::clicked, this, [this] { syncNow(); });
     syncColumn->addWidget(m_syncNow);
-    m_retryLogs = button(ButtonKind::outline, QStringLiteral("cloud-retry-logs"), m_syncSection);
+    m_retryLogs = fullWidthButton(ButtonKind::outline, QStringLiteral("cloud-retry-logs"), m_syncSection);
     connect(m_retryLogs, &QPushButton::clicked, this, [this] {
         const std::shared_ptr<AppController> app = m_context.controllerPointer();
         start([app] { return app->retryCloudLogs(); }, {}, "sending pending journal entries");
@@ -252,7 +230,7 @@ CloudSettingsCard::CloudSettingsCard(UiContext& context, QWidget* parent)
     m_journalSlot = new QVBoxLayout;
     m_journalSlot->setContentsMargins(0, 0, 0, 0);
     syncColumn->addLayout(m_journalSlot);
-    m_boundary = text(12, QStringLiteral("muted"), m_syncSection);
+    m_boundary = cardText(12, QStringLiteral("muted"), m_syncSection);
     syncColumn->addWidget(m_boundary);
     column->addWidget(m_syncSection);
 
@@ -260,7 +238,7 @@ CloudSettingsCard::CloudSettingsCard(UiContext& context, QWidget* parent)
     m_devicesSection = group(this, &devicesColumn);
     m_devicesTitle = new CloudSectionTitle(QStringLiteral("group"), m_devicesSection);
     devicesColumn->addWidget(m_devicesTitle);
-    m_recovery = button(ButtonKind::outline, QStringLiteral("cloud-recovery-setup"), m_devicesSection);
+    m_recovery = fullWidthButton(ButtonKind::outline, QStringLiteral("cloud-recovery-setup"), m_devicesSection);
     connect(m_recovery, &QPushButton::clicked, this, [this] {
         const std::optional<Profile> profile = m_context.controller().state().selectedProfile();
         if (m_running || !profile || !profile->cloud)
@@ -269,7 +247,7 @@ CloudSettingsCard::CloudSettingsCard(UiContext& context, QWidget* parent)
             "opening password recovery");
     });
     devicesColumn->addWidget(m_recovery);
-    m_devices = button(ButtonKind::outline, QStringLiteral("cloud-share"), m_devicesSection);
+    m_devices = fullWidthButton(ButtonKind::outline, QStringLiteral("cloud-share"), m_devicesSection);
     connect(m_devices, &QPushButton::clicked, this, [this] {
         const std::optional<Profile> profile = m_context.controller().state().selectedProfile();
         if (m_running || !profile || !profile->cloud)
@@ -277,7 +255,7 @@ CloudSettingsCard::CloudSettingsCard(UiContext& context, QWidget* parent)
         spawn(showCloudDevicesDialog(this, profile->cloud), "opening the devices dialog");
     });
     devicesColumn->addWidget(m_devices);
-    m_revokeHint = text(12, QStringLiteral("muted"), m_devicesSection);
+    m_revokeHint = cardText(12, QStringLiteral("muted"), m_devicesSection);
     devicesColumn->addWidget(m_revokeHint);
     column->addWidget(m_devicesSection);
 
@@ -285,17 +263,17 @@ CloudSettingsCard::CloudSettingsCard(UiContext& context, QWidget* parent)
     m_removeSection = group(this, &removeColumn);
     m_removeTitle = new CloudSectionTitle(QStringLiteral("trash"), m_removeSection);
     removeColumn->addWidget(m_removeTitle);
-    m_leave = button(ButtonKind::destructive, QStringLiteral("cloud-leave"), m_removeSection);
+    m_leave = fullWidthButton(ButtonKind::destructive, QStringLiteral("cloud-leave"), m_removeSection);
     connect(m_leave, &QPushButton::clicked, this, [this] { leave(); });
     removeColumn->addWidget(m_leave);
-    m_delete = button(ButtonKind::destructive, QStringLiteral("cloud-delete"), m_removeSection);
+    m_delete = fullWidthButton(ButtonKind::destructive, QStringLiteral("cloud-delete"), m_removeSection);
     connect(m_delete, &QPushButton::clicked, this, [this] { remove(); });
     removeColumn->addWidget(m_delete);
-    m_deleteHint = text(12, QStringLiteral("muted"), m_removeSection);
+    m_deleteHint = cardText(12, QStringLiteral("muted"), m_removeSection);
     removeColumn->addWidget(m_deleteHint);
     column->addWidget(m_removeSection);
 
-    m_desktopStorage = text(12, QStringLiteral("muted"), this);
+    m_desktopStorage = cardText(12, QStringLiteral("muted"), this);
     column->addWidget(m_desktopStorage);
     m_join = new CloudJoinButton(context, true, kEntryHeight, this);
     column->addWidget(m_join);

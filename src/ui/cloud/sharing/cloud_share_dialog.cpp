@@ -7,6 +7,7 @@
 #include "ui/qr/qr_box.h"
 #include "ui/share/share_context.h"
 #include "ui/widgets/app_frame.h"
+#include "ui/widgets/card_parts.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/modal_dialog.h"
@@ -17,17 +18,7 @@
 
 namespace {
 
-constexpr int kButtonHeight = 48;
 constexpr int kGap = 12;
-
-KitButton* fullWidthButton(ButtonKind kind, const QString& key, QWidget* parent)
-{
-    auto* button = new KitButton(kind, parent);
-    button->setObjectName(key);
-    button->setFixedHeight(kButtonHeight);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return button;
-}
 
 class CloudShareView : public CloudDialog {
 public:
