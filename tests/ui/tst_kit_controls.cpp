@@ -141,6 +141,53 @@ private slots:
         QVERIFY(!toggle->focusRingShown());
     }
 
+    // A button that disables itself while its action runs hands the focus on, with Tab's reason:
+    // after a click nothing rings, after a key the next control does.
+    void focusHandedOnRingsOnlyAfterAKey_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("hide");
+        QTest::newRow("click, disabled") << false << false;
+        QTest::newRow("click, hidden") << false << true;
+        QTest::newRow("space, disabled") << true << false;
+        QTest::newRow("space, hidden") << true << true;
+    }
+    void focusHandedOnRingsOnlyAfterAKey()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(bool, hide);
+        UiFixture f;
+        QVBoxLayout* layout = column(f);
+        auto* busy = new KitButton(ButtonKind::outline);
+        busy->setCaption("Paste");
+        auto* next = new KitButton(ButtonKind::primary);
+        next->setCaption("Save");
+        auto* box = new KitCheckBox("Remember");
+        layout->addWidget(busy);
+        layout->addWidget(box);
+        layout->addWidget(next);
+        connect(busy, &QPushButton::clicked, busy, [busy, hide] {
+            if (hide)
+                busy->hide();
+            else
+                busy->setEnabled(false);
+        });
+        QVERIFY(f.show(QSize(400, 240)));
+
+        if (byKey) {
+            busy->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(busy, Qt::Key_Space);
+        } else {
+            QVERIFY(tap(busy));
+        }
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->focusRingShown(), byKey);
+        // Tab itself always rings.
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(next->hasFocus());
+        QVERIFY(next->focusRingShown());
+    }
+
     void aCheckBoxMarksKeyboardFocusAndTogglesOnAPress()
     {
         UiFixture f;
