@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -140,6 +141,53 @@ private slots:
         QVERIFY(!toggle->focusRingShown());
     }
 
+    // A button that disables itself while its action runs hands the focus on, with Tab's reason:
+    // after a click nothing rings, after a key the next control does.
+    void focusHandedOnRingsOnlyAfterAKey_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("hide");
+        QTest::newRow("click, disabled") << false << false;
+        QTest::newRow("click, hidden") << false << true;
+        QTest::newRow("space, disabled") << true << false;
+        QTest::newRow("space, hidden") << true << true;
+    }
+    void focusHandedOnRingsOnlyAfterAKey()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(bool, hide);
+        UiFixture f;
+        QVBoxLayout* layout = column(f);
+        auto* busy = new KitButton(ButtonKind::outline);
+        busy->setCaption("Paste");
+        auto* next = new KitButton(ButtonKind::primary);
+        next->setCaption("Save");
+        auto* box = new KitCheckBox("Remember");
+        layout->addWidget(busy);
+        layout->addWidget(box);
+        layout->addWidget(next);
+        connect(busy, &QPushButton::clicked, busy, [busy, hide] {
+            if (hide)
+                busy->hide();
+            else
+                busy->setEnabled(false);
+        });
+        QVERIFY(f.show(QSize(400, 240)));
+
+        if (byKey) {
+            busy->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(busy, Qt::Key_Space);
+        } else {
+            QVERIFY(tap(busy));
+        }
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->focusRingShown(), byKey);
+        // Tab itself always rings.
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(next->hasFocus());
+        QVERIFY(next->focusRingShown());
+    }
+
     void aCheckBoxMarksKeyboardFocusAndTogglesOnAPress()
     {
         UiFixture f;
@@ -191,6 +239,37 @@ private slots:
             for (int x = 0; x < image.width(); ++x)
                 tickPixels += image.pixelColor(x, y).rgb() == theme.mutedForeground.rgb();
         QVERIFY2(tickPixels >= 5 * 4, qPrintable(QString::number(tickPixels)));
+
+        // Drawing the ticks ourselves must leave the groove and the handle to the style.
+        slider->setValue(3);
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        option.tickPosition = slider->tickPosition();
+        option.tickInterval = slider->tickInterval();
+        option.rect = slider->rect();
+        const QRect handle
+            = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        const QRect groove
+            = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+        const QImage drawn = slider->grab().toImage();
+        const QColor behind = drawn.pixelColor(drawn.width() - 1, 0);
+        const auto paintedIn = [&](const QRect& area) {
+            int painted = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    painted += drawn.valid(x, y) && drawn.pixelColor(x, y) != behind;
+            return painted;
+        };
+        QVERIFY(!handle.isEmpty() && !groove.isEmpty());
+        QVERIFY2(paintedIn(handle) * 2 > handle.width() * handle.height(), qPrintable(QString::number(paintedIn(handle))));
+        // The groove from its left end to the handle, on its middle line.
+        const QRect grooveLeft(groove.left() + 2, groove.center().y(), handle.left() - groove.left() - 4, 1);
+        QVERIFY2(paintedIn(grooveLeft) * 2 > grooveLeft.width(), qPrintable(QString::number(paintedIn(grooveLeft))));
     }
 
     // A destructive caption is red while the button can be pressed and muted while it cannot,

@@ -1,6 +1,7 @@
 #include "ui/widgets/kit_button.h"
 
 #include "ui/widgets/button_label.h"
+#include "ui/widgets/focus_origin.h"
 #include "ui/widgets/kit_icon.h"
 #include "ui/widgets/plain_text.h"
 #include "ui/widgets/theme_holder.h"
@@ -30,15 +31,11 @@ QString buttonKindName(ButtonKind kind)
     return QStringLiteral("primary");
 }
 
-bool isKeyboardFocusReason(Qt::FocusReason reason)
-{
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-}
-
 KitButton::KitButton(ButtonKind kind, QWidget* parent)
     : QPushButton(parent)
     , m_kind(kind)
 {
+    watchFocusOrigin();
     setCursor(Qt::PointingHandCursor);
     setProperty("kind", buttonKindName(kind));
     setProperty("muted", QStringLiteral("false"));
@@ -148,7 +145,7 @@ void KitButton::paintEvent(QPaintEvent* event)
 void KitButton::focusInEvent(QFocusEvent* event)
 {
     QPushButton::focusInEvent(event);
-    showFocusRing(isKeyboardFocusReason(event->reason()));
+    showFocusRing(isKeyboardFocus(event));
 }
 
 void KitButton::focusOutEvent(QFocusEvent* event)

@@ -70,9 +70,5 @@ private:
     void showFocusRing(bool shown);
 };
 
-// Focus that came from the keyboard, which the kit's controls mark with a ring; focus from a
-// click is not marked, since the pointer already shows where it is.
-bool isKeyboardFocusReason(Qt::FocusReason reason);
-
 // The kind's name as the style sheet reads it ("tonal-icon").
 QString buttonKindName(ButtonKind kind);

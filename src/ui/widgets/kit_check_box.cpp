@@ -1,6 +1,6 @@
 #include "ui/widgets/kit_check_box.h"
 
-#include "ui/widgets/kit_button.h"
+#include "ui/widgets/focus_origin.h"
 #include "ui/widgets/theme_holder.h"
 
 #include <QFocusEvent>
@@ -18,6 +18,7 @@ constexpr int kMinHeight = 24;
 KitCheckBox::KitCheckBox(const QString& text, QWidget* parent)
     : QCheckBox(text, parent)
 {
+    watchFocusOrigin();
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -78,7 +79,7 @@ void KitCheckBox::paintEvent(QPaintEvent*)
 void KitCheckBox::focusInEvent(QFocusEvent* event)
 {
     QCheckBox::focusInEvent(event);
-    m_focusRing = isKeyboardFocusReason(event->reason());
+    m_focusRing = isKeyboardFocus(event);
     update();
 }
 

@@ -17,7 +17,9 @@ void KitSlider::paintEvent(QPaintEvent*)
     QStyleOptionSlider option;
     initStyleOption(&option);
     const bool ticks = option.tickPosition != QSlider::NoTicks;
-    option.subControls &= ~QStyle::SC_SliderTickmarks;
+    // initStyleOption leaves the parts to draw empty (QSlider's own paintEvent names them), so
+    // the groove and the handle are named here; the ticks are ours.
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
     style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
     if (ticks)
         paintTicks(painter, option);

@@ -1,6 +1,6 @@
 #include "ui/widgets/kit_switch.h"
 
-#include "ui/widgets/kit_button.h"
+#include "ui/widgets/focus_origin.h"
 #include "ui/widgets/theme_holder.h"
 
 #include <QFocusEvent>
@@ -9,6 +9,7 @@
 KitSwitch::KitSwitch(QWidget* parent)
     : QAbstractButton(parent)
 {
+    watchFocusOrigin();
     // Checkable so that accessibility reports the position; a click never toggles it.
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -54,7 +55,7 @@ void KitSwitch::paintEvent(QPaintEvent*)
 void KitSwitch::focusInEvent(QFocusEvent* event)
 {
     QAbstractButton::focusInEvent(event);
-    m_focusRing = isKeyboardFocusReason(event->reason());
+    m_focusRing = isKeyboardFocus(event);
     update();
 }
 

@@ -1,6 +1,6 @@
 #include "ui/widgets/list_focus_ring.h"
 
-#include "ui/widgets/kit_button.h"
+#include "ui/widgets/focus_origin.h"
 #include "ui/widgets/theme.h"
 
 #include <QAbstractItemView>
@@ -13,6 +13,7 @@ ListFocusRing::ListFocusRing(QAbstractItemView* view)
     : QObject(view)
     , m_view(view)
 {
+    watchFocusOrigin();
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
     // Focus may go from the list to an editor in one of its rows and on from there.
@@ -49,10 +50,10 @@ bool ListFocusRing::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::FocusIn:
         if (watched == m_view) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (isKeyboardFocusReason(reason))
+            const auto* focus = static_cast<QFocusEvent*>(event);
+            if (isKeyboardFocus(focus))
                 setKeyboard(true);
-            else if (reason == Qt::MouseFocusReason)
+            else if (focus->reason() == Qt::MouseFocusReason)
                 setKeyboard(false);
         }
         break;

@@ -10,6 +10,8 @@
 #include "ui/screens/create_tab/create_tab.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/kit_select.h"
+#include "ui/widgets/theme.h"
+#include "ui/widgets/theme_holder.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -416,6 +418,22 @@ private slots:
         QVERIFY2(dragged >= 16, qPrintable(QString::number(dragged)));
         QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, slider->mapFromGlobal(QCursor::pos()));
         QCOMPARE(t.text("count-value"), QString::number(dragged));
+
+        // The track-jumping style still draws the groove and the handle, not only the ticks, in
+        // both themes: pixels in neither the colour behind it nor the ticks' muted one.
+        for (const Theme* theme : { &Theme::light(), &Theme::dark() }) {
+            t.f.context().theme().setTheme(*theme);
+            const QImage drawn = slider->grab().toImage();
+            const QRgb behind = drawn.pixel(drawn.width() - 1, 0);
+            int painted = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QRgb pixel = drawn.pixel(x, y);
+                    painted += pixel != behind && pixel != theme->mutedForeground.rgb();
+                }
+            }
+            QVERIFY2(painted > slider->width(), qPrintable(QString::number(painted)));
+        }
     }
 
     void storedSettingsShapeTheForm()

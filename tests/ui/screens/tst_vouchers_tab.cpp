@@ -492,6 +492,41 @@ private slots:
         QCOMPARE(edge(1), ring);
     }
 
+    // Enter on the keyboard's row does what a tap on it does: opens the voucher, or in select
+    // mode toggles it.
+    void enterOnTheKeyboardsRowActsAsATap_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void enterOnTheKeyboardsRowActsAsATap()
+    {
+        QFETCH(int, key);
+        Tab t;
+        QVERIFY(t.open(plainVouchers(3)));
+        VoucherListView* list = t.list();
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(t.opened.size(), 1);
+        QCOMPARE(t.opened[0].voucher.id, QString("v2"));
+        QVERIFY(t.opened[0].revoke);
+
+        QVERIFY(tapKey(t.window(), "select-mode"));
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->model()->index(2, 0));
+        QTest::keyClick(list, Qt::Key(key));
+        QVERIFY(byText(t.window(), "1 selected"));
+        QCOMPARE(t.tab->viewState().selection, QSet<QString> { "v3" });
+        // The row stays the keyboard's, so the next Enter takes it out again.
+        QCOMPARE(list->currentIndex().row(), 2);
+        QTest::keyClick(list, Qt::Key(key));
+        QVERIFY(byText(t.window(), "0 selected"));
+        QCOMPARE(t.opened.size(), 1);
+    }
+
     void aNewSearchOrFilterStartsAtTheTop_data()
     {
         QTest::addColumn<QString>("change");

@@ -285,6 +285,9 @@ private slots:
         QVERIFY(waitForKey(v.window(), "wifi-paste-password"));
         QVERIFY(tapKey(v.window(), "wifi-paste-password"));
         QVERIFY(spinUntil([&] { return v.notice().has_value(); }));
+        // The button, disabled while it pastes, hands its focus on; a tap rings nothing.
+        for (const KitButton* button : v.window()->findChildren<KitButton*>())
+            QVERIFY2(!button->focusRingShown(), qPrintable(button->objectName()));
         QVERIFY(!grabTo(v.window(), "wifi-password").isEmpty());
         QVERIFY(tapKey(v.window(), "editor-close"));
         QVERIFY(spinUntil([&] { return page->done; }));

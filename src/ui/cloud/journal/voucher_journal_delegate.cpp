@@ -4,6 +4,7 @@
 #include "ui/widgets/list_focus_ring.h"
 #include "ui/widgets/theme_holder.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -95,6 +96,18 @@ void VoucherJournalDelegate::setEditorData(QWidget* editor, const QModelIndex& i
     auto* field = static_cast<QLineEdit*>(editor);
     field->setText(m_model->row(index.row()).code);
     field->selectAll();
+}
+
+bool VoucherJournalDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (auto* field = qobject_cast<QLineEdit*>(watched); field && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            field->selectAll();
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
 }
 
 void VoucherJournalDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const

@@ -24,6 +24,10 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // Enter in the code field keeps it open with the code selected, as the row's click left it;
+    // the toolkit's delegate would close it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     // Where the code is drawn in a row's rectangle.
     QRect codeRect(const QRect& row) const;
 

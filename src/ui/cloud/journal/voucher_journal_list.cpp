@@ -4,6 +4,8 @@
 #include "ui/cloud/journal/voucher_journal_delegate.h"
 #include "ui/cloud/journal/voucher_journal_model.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 
 VoucherJournalList::VoucherJournalList(QWidget* parent, JournalRows rows)
@@ -48,6 +50,20 @@ void VoucherJournalList::setEntries(const QList<Json>& entries, const AppLocaliz
             summaries.append(VoucherJournalSummary { *entry, {} });
     }
     m_model->setSummaries(std::move(summaries), l10n);
+}
+
+void VoucherJournalList::keyPressEvent(QKeyEvent* event)
+{
+    // Enter opens the current row's code field, as a click on the row does; Esc closes it.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QModelIndex current = currentIndex();
+    if (enter && current.isValid()) {
+        event->accept();
+        if (state() != EditingState)
+            edit(current);
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 QList<QPair<int, QRect>> VoucherJournalList::rowsOnScreen() const

@@ -33,6 +33,9 @@ public:
     QStringList itemKeys() const override;
     std::optional<QRect> itemRect(const QString& key) const override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QList<QPair<int, QRect>> rowsOnScreen() const;
 

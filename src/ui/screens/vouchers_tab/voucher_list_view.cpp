@@ -7,6 +7,7 @@
 #include "ui/widgets/kit_spinner.h"
 #include "ui/widgets/theme_holder.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QScrollEvent>
@@ -110,6 +111,20 @@ VoucherListView::VoucherListView(QWidget* parent)
 
     m_busyBar = new BusyBar(this);
     m_busyBar->hide();
+
+    connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { emit rowChosen(index.row()); });
+}
+
+void VoucherListView::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QModelIndex current = currentIndex();
+    if (enter && m_content == Content::rows && current.isValid()) {
+        event->accept();
+        emit rowChosen(current.row());
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 void VoucherListView::setContent(Content content, const QString& emptyText)

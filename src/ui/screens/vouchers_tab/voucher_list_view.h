@@ -33,8 +33,11 @@ public:
 
 signals:
     void pulled();
+    // A row was clicked, or Enter pressed on the keyboard's current row: the same choice.
+    void rowChosen(int row);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;

@@ -111,7 +111,7 @@ VouchersTab::VouchersTab(UiContext& context, VouchersTabSeams seams, QWidget* pa
         m_list->scrollToTop();
     });
 
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { rowTapped(index.row()); });
+    connect(m_list, &VoucherListView::rowChosen, this, &VouchersTab::rowTapped);
     connect(m_list, &VoucherListView::pulled, this, [this] { spawn(pullRefresh(), "reloading the vouchers"); });
 
     watchState(this, m_context, [this] { sync(); });

@@ -156,6 +156,43 @@ private slots:
         QVERIFY(edge(0) != ring);
     }
 
+    // Enter on the keyboard's row opens its code as a click does, and leaves it open.
+    void enterOpensTheKeyboardsRowsCode_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void enterOpensTheKeyboardsRowsCode()
+    {
+        QFETCH(int, key);
+        JournalDialog d(false);
+        d.record({ voucherEvent("created", "v1", "11111", "2025-03-01T10:00:00Z"),
+            voucherEvent("created", "v2", "22222", "2025-03-01T11:00:00Z") });
+        QVERIFY(d.open());
+        QVERIFY(spinUntil([&] { return d.rows().size() == 2; }));
+        VoucherJournalList* list = d.list();
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        const auto field = [&] { return qobject_cast<QLineEdit*>(byKey(d.rig.f.window(), "journal-code-field")); };
+        // Esc closes the field the row opened; the row stays current.
+        QVERIFY(field());
+        QTest::keyClick(field(), Qt::Key_Escape);
+        QVERIFY(spinUntil([&] { return !field(); }));
+        QVERIFY(list->hasFocus());
+        QCOMPARE(list->currentIndex().row(), 1);
+
+        QTest::keyClick(list, Qt::Key(key));
+        QVERIFY(spinUntil([&] { return field() != nullptr; }));
+        QCOMPARE(field()->selectedText(), QStringLiteral("11111"));
+        field()->deselect();
+        QTest::keyClick(field(), Qt::Key(key));
+        QCoreApplication::processEvents();
+        QVERIFY(field());
+        QCOMPARE(field()->selectedText(), QStringLiteral("11111"));
+    }
+
     void aHeldReadDisablesRefreshAndCloseStillCloses()
     {
         JournalDialog d(false);
