@@ -1,5 +1,6 @@
 #include "async/spawn.h"
 #include "support/spin_until.h"
+#include "support/ui/row_edge.h"
 #include "support/ui/screenshots.h"
 #include "support/ui/ui_finder.h"
 #include "support/ui/ui_fixture.h"
@@ -467,11 +468,7 @@ private slots:
         QVERIFY(t.open(plainVouchers(3)));
         VoucherListView* list = t.list();
         const QColor ring = ThemeHolder::of(list).ring;
-        // The colour along the left edge of a row's card, half-way down.
-        const auto edge = [&](int row) {
-            const QRect rect = list->visualRect(list->model()->index(row, 0));
-            return list->viewport()->grab().toImage().pixelColor(rect.left() + 1, rect.center().y());
-        };
+        const auto edge = [&](int row) { return rowEdgeColour(list, row); };
         QVERIFY(edge(0) != ring);
 
         list->setFocus(Qt::TabFocusReason);

@@ -3,6 +3,7 @@
 #include "state/cloud_sync_controller.h"
 #include "support/spin_until.h"
 #include "support/ui/cloud_ui_rig.h"
+#include "support/ui/row_edge.h"
 #include "support/ui/screenshots.h"
 #include "support/ui/ui_finder.h"
 #include "ui/cloud/journal/cloud_journal_dialog.h"
@@ -134,11 +135,7 @@ private slots:
         QVERIFY(spinUntil([&] { return d.rows().size() == 2; }));
         VoucherJournalList* list = d.list();
         const QColor ring = ThemeHolder::of(list).ring;
-        // The colour along a row's left edge, half-way down.
-        const auto edge = [&](int row) {
-            const QRect rect = list->visualRect(list->model()->index(row, 0));
-            return list->viewport()->grab().toImage().pixelColor(rect.left() + 1, rect.center().y());
-        };
+        const auto edge = [&](int row) { return rowEdgeColour(list, row); };
         QVERIFY(edge(0) != ring);
 
         list->setFocus(Qt::TabFocusReason);
