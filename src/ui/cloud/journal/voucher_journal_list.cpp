@@ -3,6 +3,7 @@
 #include "cloud/cloud_journal.h"
 #include "ui/cloud/journal/voucher_journal_delegate.h"
 #include "ui/cloud/journal/voucher_journal_model.h"
+#include "ui/widgets/list_rows_on_screen.h"
 
 #include <QKeyEvent>
 
@@ -68,17 +69,7 @@ void VoucherJournalList::keyPressEvent(QKeyEvent* event)
 
 QList<QPair<int, QRect>> VoucherJournalList::rowsOnScreen() const
 {
-    QList<QPair<int, QRect>> shown;
-    const QRect area = viewport()->rect();
-    const QModelIndex first = indexAt(QPoint(area.center().x(), 0));
-    for (int i = first.isValid() ? qMax(0, first.row() - 1) : 0; i < m_model->rowCount(); ++i) {
-        const QRect rect = visualRect(m_model->index(i));
-        if (rect.top() > area.bottom())
-            break;
-        if (rect.intersects(area))
-            shown.append({ i, rect });
-    }
-    return shown;
+    return listRowsOnScreen(*this);
 }
 
 QStringList VoucherJournalList::itemKeys() const

@@ -5,6 +5,7 @@
 #include "ui/widgets/kit_icon.h"
 #include "ui/widgets/kit_label.h"
 #include "ui/widgets/kit_spinner.h"
+#include "ui/widgets/list_rows_on_screen.h"
 #include "ui/widgets/theme_holder.h"
 
 #include <QKeyEvent>
@@ -151,20 +152,9 @@ void VoucherListView::setRefreshing(bool refreshing)
 
 QList<QPair<int, QRect>> VoucherListView::rowsOnScreen() const
 {
-    QList<QPair<int, QRect>> shown;
     if (m_content != Content::rows)
-        return shown;
-    const QRect area = viewport()->rect();
-    // From the row at the top edge (or the gap before it) down to the bottom edge.
-    const QModelIndex first = indexAt(QPoint(area.center().x(), 0));
-    for (int i = first.isValid() ? qMax(0, first.row() - 1) : 0; i < m_model->rowCount(); ++i) {
-        const QRect rect = visualRect(m_model->index(i));
-        if (rect.top() > area.bottom())
-            break;
-        if (rect.intersects(area))
-            shown.append({ i, rect });
-    }
-    return shown;
+        return {};
+    return listRowsOnScreen(*this);
 }
 
 QStringList VoucherListView::itemKeys() const
